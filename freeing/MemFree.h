@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Heap.h"
+#include "TThread.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// What a pass works on, read once when it begins.
+struct PassSettings {
+    bool ManualMode = false;           // ManualFree checked
+    std::int32_t SliderPosition = 1;   // TrackBar1.Position
+    std::int32_t TotalPhysMB = 1;      // from the start-up baseline
+};
+
+// Where a pass's two outputs go. Both are called on the worker thread; the
+// implementation carries them over to the user-interface thread.
+class PassSink {
+public:
+    PassSink() = default;
+    PassSink(const PassSink &) = delete;
+    PassSink &operator=(const PassSink &) = delete;
+    virtual ~PassSink() = default;
+
+    virtual void Tick() = 0;
+    // Returns once the end of the pass has been carried out, or once it no
+    // longer can be (the window is gone).
+    virtual void End() = 0;
+};
+
+inline constexpr std::int64_t kBytesPerMegabyte = 1'048'576;
+inline constexpr std::int64_t kRetryDecrement = 104'858; // one megabyte, rounded up to whole elements
+inline constexpr int kFillSteps = 100;
+
+// 1.0 as an 80-bit extended-precision number, little-endian.
+inline constexpr std::array<std::byte, kElementSize> kElementOne{
+    std::byte{0x00}, std::byte{0x00}, std::byte{0x00}, std::byte{0x00}, std::byte{0x00},
+    std::byte{0x00}, std::byte{0x00}, std::byte{0x80}, std::byte{0xFF}, std::byte{0x3F}};
+
+[[nodiscard]] constexpr std::int32_t AmountOf(const PassSettings &settings) noexcept {
+    return settings.ManualMode ? settings.SliderPosition : settings.TotalPhysMB;
+}
+
+[[nodiscard]] constexpr std::int64_t ElementCountFor(std::int32_t megabytes) noexcept {
+    return std::int64_t{megabytes} * kBytesPerMegabyte / kElementSize;
+}
+
+// The count asked for after a failed request; never below zero, and an empty
+// block always succeeds.
+[[nodiscard]] constexpr std::int64_t ShrunkElementCount(std::int64_t elementCount) noexcept {
+    return elementCount > kRetryDecrement ? elementCount - kRetryDecrement : 0;
+}
+
+// Writes 1.0 into elements [first, end) of block, one element at a time.
+void WriteElements(std::byte *block, std::int64_t first, std::int64_t end) noexcept;
+
+// The worker of one freeing pass: allocate, write in one hundred steps,
+// release, hand over the end.
+class MemFree : public TThread {
+public:
+    MemFree(bool CreateSuspended, const PassSettings &settings, std::shared_ptr<PassSink> sink,
+            ElementHeap &heap);
+
+    std::byte *MemBlock = nullptr; // not cleared when the block is released
+
+protected:
+    void Execute() override;
+    // The fill's only contact with the block; tests count instead of writing.
+    virtual void WriteStep(std::byte *block, std::int64_t first, std::int64_t end) noexcept;
+
+private:
+    PassSettings settings_;
+    std::shared_ptr<PassSink> sink_;
+    ElementHeap &heap_;
+};

@@ -1,0 +1,20 @@
+#include "WindowsMemoryQuery.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+WindowsMemoryFigures QueryWindowsMemory() {
+    MEMORYSTATUSEX ex{};
+    ex.dwLength = sizeof(ex);
+    WindowsMemoryFigures figures;
+    if (::GlobalMemoryStatusEx(&ex)) {
+        figures.memoryLoad = ex.dwMemoryLoad;
+        figures.totalPhys = ex.ullTotalPhys;
+        figures.availPhys = ex.ullAvailPhys;
+        figures.totalPageFile = ex.ullTotalPageFile;
+        figures.availPageFile = ex.ullAvailPageFile;
+        figures.totalVirtual = ex.ullTotalVirtual;
+        figures.availVirtual = ex.ullAvailVirtual;
+    }
+    return figures;
+}
