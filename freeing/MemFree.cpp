@@ -3,9 +3,32 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+
+// Eight elements make 80 bytes, a whole number of 16-byte words, so a run of
+// them can be stored with full-width writes; the bytes are the same as eight
+// single-element writes in ascending order.
+constexpr std::int64_t kElementsPerRun = 8;
+constexpr auto kRun = [] {
+    std::array<std::byte, kElementsPerRun * kElementSize> run{};
+    for (std::size_t at = 0; at < run.size(); ++at) {
+        run[at] = kElementOne[at % kElementOne.size()];
+    }
+    return run;
+}();
+
+} // namespace
+
 void WriteElements(std::byte *block, std::int64_t first, std::int64_t end) noexcept {
     std::byte *element = block + first * kElementSize;
-    for (std::int64_t i = first; i < end; ++i, element += kElementSize) {
+    std::int64_t i = first;
+    for (; i < end && i % kElementsPerRun != 0; ++i, element += kElementSize) {
+        std::memcpy(element, kElementOne.data(), kElementOne.size());
+    }
+    for (; end - i >= kElementsPerRun; i += kElementsPerRun, element += kRun.size()) {
+        std::memcpy(element, kRun.data(), kRun.size());
+    }
+    for (; i < end; ++i, element += kElementSize) {
         std::memcpy(element, kElementOne.data(), kElementOne.size());
     }
 }

@@ -260,6 +260,21 @@ TEST(Pass, WritesExtendedOneIntoEveryFilledElementAndNothingElse) {
     EXPECT_EQ(worker.MemBlock, block.data());
 }
 
+TEST(WriteElements, AnyRangeWritesExactlyItsElements) {
+    constexpr std::int64_t kCount = 40;
+    for (const auto &[first, end] : {std::pair<std::int64_t, std::int64_t>{0, 40}, {3, 29}, {8, 16},
+                                     {5, 6}, {7, 7}, {1, 39}}) {
+        std::vector<std::byte> block(kCount * kElementSize, std::byte{0xAA});
+        WriteElements(block.data(), first, end);
+        for (std::int64_t i = 0; i < kCount; ++i) {
+            const bool inside = i >= first && i < end;
+            const bool isOne = std::memcmp(block.data() + i * kElementSize, kElementOne.data(),
+                                           kElementOne.size()) == 0;
+            EXPECT_EQ(isOne, inside) << "range " << first << ".." << end << ", element " << i;
+        }
+    }
+}
+
 TEST(Pass, ExtendedOneIsTheCompilersOwnWhereItHasTheFormat) {
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
     const long double value = 1.0L;
