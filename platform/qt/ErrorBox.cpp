@@ -1,0 +1,27 @@
+#include "ErrorBox.h"
+
+#include "AppTexts.h"
+#include "ErrorText.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+class ModalErrorBox final : public ErrorBox {
+public:
+    void Show(const std::string &message) override {
+        QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
+                        QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+};
+
+} // namespace
+
+ErrorBox &MessageErrorBox() {
+    static ModalErrorBox box;
+    return box;
+}

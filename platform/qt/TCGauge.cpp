@@ -1,0 +1,97 @@
+#include "TCGauge.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// Presents the gauge to assistive technology as a progress bar with a value.
+class GaugeAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit GaugeAccessible(TCGauge *gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface *>(this)
+                                                   : QAccessibleWidget::interface_cast(type);
+    }
+    [[nodiscard]] QVariant currentValue() const override { return Gauge()->Progress(); }
+    void setCurrentValue(const QVariant & /*value*/) override {} // read-only
+    [[nodiscard]] QVariant maximumValue() const override { return TCGauge::MaxValue; }
+    [[nodiscard]] QVariant minimumValue() const override { return TCGauge::MinValue; }
+    [[nodiscard]] QVariant minimumStepSize() const override { return 1; }
+
+private:
+    [[nodiscard]] TCGauge *Gauge() const { return static_cast<TCGauge *>(widget()); }
+};
+
+QAccessibleInterface *GaugeAccessibleFactory(const QString &className, QObject *object) {
+    if (className == QLatin1String(TCGauge::staticMetaObject.className()) && object->isWidgetType()) {
+        return new GaugeAccessible(static_cast<TCGauge *>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TCGauge::TCGauge(QWidget *parent) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(GaugeAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QStringLiteral("0%"));
+}
+
+void TCGauge::SetProgress(int value) {
+    const int held = std::clamp(value, MinValue, MaxValue);
+    if (held == progress_) {
+        return;
+    }
+    progress_ = held;
+    setAccessibleName(QString::number(progress_) + QLatin1Char('%'));
+    Changed();
+    QAccessibleValueChangeEvent event(this, progress_);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TCGauge::SetForeColor(const QColor &color) {
+    if (color == foreColor_) {
+        return;
+    }
+    foreColor_ = color;
+    Changed();
+}
+
+void TCGauge::Changed() {
+    ++changeCount_;
+    update();
+}
+
+void TCGauge::paintEvent(QPaintEvent * /*event*/) {
+    QPainter painter(this);
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.fillRect(inner, Qt::white);
+
+    const int filledWidth = inner.width() * progress_ / MaxValue;
+    const QRect filled(inner.left(), inner.top(), filledWidth, inner.height());
+    painter.fillRect(filled, foreColor_);
+
+    // The text twice, each clipped to one part, in a colour that stands out there.
+    const QString text = QString::number(progress_) + QLatin1Char('%');
+    const QRect empty(inner.left() + filledWidth, inner.top(), inner.width() - filledWidth,
+                      inner.height());
+    const bool darkBar = foreColor_.lightness() < 128;
+    painter.setFont(font());
+    painter.setClipRect(empty);
+    painter.setPen(Qt::black);
+    painter.drawText(inner, Qt::AlignCenter, text);
+    painter.setClipRect(filled);
+    painter.setPen(darkBar ? Qt::white : Qt::black);
+    painter.drawText(inner, Qt::AlignCenter, text);
+}

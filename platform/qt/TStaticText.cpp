@@ -1,0 +1,77 @@
+#include "TStaticText.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kBorder = 2; // the control's own margin around its text
+
+// Rich text with the mnemonic letter underlined.
+QString MnemonicHtml(const QString &caption) {
+    QString html;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
+            ++i;
+            const QString letter = QString(caption[i]).toHtmlEscaped();
+            html += caption[i] == QLatin1Char('&') ? letter : QStringLiteral("<u>") + letter + QStringLiteral("</u>");
+        } else {
+            html += QString(caption[i]).toHtmlEscaped();
+        }
+    }
+    return html;
+}
+
+} // namespace
+
+QString StripMnemonic(const QString &caption) {
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
+            ++i;
+        }
+        text += caption[i];
+    }
+    return text;
+}
+
+TStaticText::TStaticText(QWidget *parent, Sizing sizing) : QLabel(parent), sizing_(sizing) {
+    setWordWrap(sizing == Sizing::Fixed);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setContentsMargins(0, 0, 0, 0);
+}
+
+void TStaticText::SetCaption(const QString &caption) {
+    caption_ = caption;
+    if (caption.contains(QLatin1Char('&'))) {
+        setTextFormat(Qt::RichText);
+        setText(MnemonicHtml(caption));
+    } else {
+        setTextFormat(Qt::PlainText);
+        setText(caption);
+    }
+    setAccessibleName(StripMnemonic(caption));
+    Resize();
+}
+
+void TStaticText::Resize() {
+    if (sizing_ == Sizing::Auto) {
+        const QFontMetrics metrics(font());
+        resize(metrics.horizontalAdvance(StripMnemonic(caption_)) + kBorder, metrics.height() + kBorder);
+    }
+}
+
+void TStaticText::mouseReleaseEvent(QMouseEvent *event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->position().toPoint())) {
+        emit Clicked();
+    }
+}
+
+void TStaticText::changeEvent(QEvent *event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        Resize();
+    }
+}

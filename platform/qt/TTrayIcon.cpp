@@ -1,0 +1,90 @@
+#include "TTrayIcon.h"
+
+#include "TImageList.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QWidget>
+
+TTrayIcon::TTrayIcon(QWidget *window, std::unique_ptr<NotificationArea> area, QObject *parent)
+    : QObject(parent), window_(window), area_(std::move(area)) {
+    connect(area_.get(), &NotificationArea::GestureMade, this, &TTrayIcon::HandleGesture);
+}
+
+TTrayIcon::~TTrayIcon() {
+    if (visible_) {
+        area_->Remove();
+    }
+}
+
+QIcon TTrayIcon::CurrentIcon() const {
+    return icons_ != nullptr ? icons_->GetIcon(iconIndex_) : QIcon();
+}
+
+void TTrayIcon::SetVisible(bool visible) {
+    if (visible == visible_) {
+        return;
+    }
+    if (visible) {
+        if (!area_->IsAvailable() || !area_->Add(CurrentIcon(), hint_)) {
+            throw OutOfResources(kCannotCreateTrayIcon);
+        }
+    } else if (!area_->Remove()) {
+        throw OutOfResources(kCannotRemoveTrayIcon);
+    }
+    visible_ = visible;
+}
+
+void TTrayIcon::SetIconIndex(int index) {
+    iconIndex_ = index;
+    if (visible_) {
+        area_->SetIcon(CurrentIcon());
+    }
+}
+
+void TTrayIcon::SetHint(const QString &hint) {
+    if (hint == hint_ || hint.size() >= kTrayHintLimit) {
+        return;
+    }
+    hint_ = hint;
+    if (visible_) {
+        area_->SetToolTip(hint_);
+    }
+}
+
+void TTrayIcon::Minimize() { window_->hide(); }
+
+void TTrayIcon::Restore() {
+    if (window_->isHidden() || window_->isMinimized()) {
+        window_->showNormal();
+    }
+    window_->raise();
+    window_->activateWindow();
+    emit OnRestore();
+}
+
+void TTrayIcon::HandleGesture(NotificationArea::Gesture gesture, QPoint position) {
+    switch (gesture) {
+    case NotificationArea::Gesture::LeftDoubleClick:
+        Restore();
+        break;
+    case NotificationArea::Gesture::Activate:
+        // Hosts that never report a double-click: activation is the only way back.
+        if (area_->ReportsActivateOnly()) {
+            Restore();
+        }
+        break;
+    case NotificationArea::Gesture::RightRelease:
+        if (popupMenu_ != nullptr) {
+            if (QWidget *active = QApplication::activeWindow()) {
+                active->raise();
+                active->activateWindow();
+            }
+            popupMenu_->popup(position);
+        }
+        break;
+    case NotificationArea::Gesture::LeftClick:
+    case NotificationArea::Gesture::MiddleClick:
+        break;
+    }
+}
