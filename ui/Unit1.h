@@ -17,6 +17,8 @@ class NotificationArea;
 class QAction;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
+class QMenuBar;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -36,6 +38,7 @@ struct MainWindowServices {
     ExclamationSound *sound = nullptr;
     ShellOpener *shell = nullptr;
     ElementHeap *heap = nullptr;
+    ErrorBox *errors = nullptr;
     // Ends the program at once with the given status (Exit).
     std::function<void(int)> endProgram;
 };
@@ -111,7 +114,12 @@ public:
 
     [[nodiscard]] ShellOpener &Shell() { return *services_.shell; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    // Runs a handler; what escapes it is shown in the error box.
+    void Guarded(const std::function<void()> &handler);
     void CreateControls();
     void CreateMenus();
     void CreateComponents();
@@ -121,6 +129,10 @@ private:
     MainWindowServices services_;
     std::shared_ptr<UiPassSink> passSink_;
 };
+
+// Ends the process with status: destroys the windows, then exits without
+// waiting for a running pass.
+[[noreturn]] void EndProgramNow(int status);
 
 // The main window, from the start of its construction to the end of the run.
 extern TForm1 *Form1;

@@ -4,6 +4,10 @@
 
 #include <QStringList>
 
+namespace {
+constexpr int kWindowFontStretch = 90; // percent
+} // namespace
+
 void InstallFontSubstitutes() {
     const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
                            QStringLiteral("DejaVu Sans")};
@@ -22,4 +26,10 @@ QFont DesignedFont(const char *family, int pixelHeight, FontStyle style) {
     return font;
 }
 
-QFont WindowFont(FontStyle style) { return DesignedFont(kWindowFontFamily, kWindowFontPixels, style); }
+QFont WindowFont(FontStyle style) {
+    QFont font = DesignedFont(kWindowFontFamily, kWindowFontPixels, style);
+    // The designed face is narrower than the sans faces that stand in for it;
+    // fixed boxes were laid out for its widths.
+    font.setStretch(kWindowFontStretch);
+    return font;
+}

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -84,14 +85,15 @@ void TCGauge::paintEvent(QPaintEvent * /*event*/) {
 
     // The text twice, each clipped to one part, in a colour that stands out there.
     const QString text = QString::number(progress_) + QLatin1Char('%');
-    const QRect empty(inner.left() + filledWidth, inner.top(), inner.width() - filledWidth,
-                      inner.height());
-    const bool darkBar = foreColor_.lightness() < 128;
+    const QRect empty(filled.right() + 1, inner.top(), inner.width() - filledWidth, inner.height());
+    constexpr int kMidGrey = 128;
+    const QColor onBar = qGray(foreColor_.rgb()) < kMidGrey ? Qt::white : Qt::black;
     painter.setFont(font());
-    painter.setClipRect(empty);
-    painter.setPen(Qt::black);
-    painter.drawText(inner, Qt::AlignCenter, text);
-    painter.setClipRect(filled);
-    painter.setPen(darkBar ? Qt::white : Qt::black);
-    painter.drawText(inner, Qt::AlignCenter, text);
+    for (const auto &[part, color] : {std::pair{empty, QColor(Qt::black)}, std::pair{filled, onBar}}) {
+        if (part.width() > 0) {
+            painter.setClipRect(part);
+            painter.setPen(color);
+            painter.drawText(inner, Qt::AlignCenter, text);
+        }
+    }
 }

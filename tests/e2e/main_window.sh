@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: its window, a manual pass started from the
+# keyboard, and a screenshot.
+BIN=${1:?path of brevora-lite}
+source "$(dirname "$0")/lib.sh"
+start_desktop
+
+"$BIN" >"$WORK/out" 2>"$WORK/err" &
+APP=$!
+PIDS+=($APP)
+WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no window captioned '$MAIN_CAPTION'"
+
+count=$(xdotool search --onlyvisible --pid "$APP" 2>/dev/null | wc -l)
+[[ "$count" -eq 1 ]] || fail "expected one window, found $count"
+
+eval "$(xdotool getwindowgeometry --shell "$WIN")"
+[[ "$WIDTH" -eq 398 ]] || fail "window is $WIDTH wide, expected a 398-pixel client area"
+(( HEIGHT > 164 && HEIGHT < 164 + 40 )) || fail "window is $HEIGHT high: 164 plus a menu bar expected"
+sleep 1.5 # a refresh or two
+import -window root "$ARTIFACTS/main-window.png"
+
+# Keyboard only: arrow to "Try to free...", Tab to the slider (via Go!),
+# nineteen steps right (20 MB), then Enter presses the default button.
+xdotool windowactivate --sync "$WIN" 2>/dev/null || xdotool windowfocus --sync "$WIN"
+peak_before=$(peak_rss_kb "$APP")
+xdotool key --delay 60 Right Tab Tab $(printf 'Right %.0s' {1..19}) Return
+for i in $(seq 100); do
+  peak=$(peak_rss_kb "$APP")
+  (( peak - peak_before >= 15000 )) && break
+  sleep 0.1
+done
+(( $(peak_rss_kb "$APP") - peak_before >= 15000 )) || fail "no pass of about 20 MB ran (peak RSS $peak_before -> $(peak_rss_kb "$APP") kB)"
+sleep 1
+# Back in standby: the block is given back and the window is still there.
+(( $(rss_kb "$APP") < $(peak_rss_kb "$APP") - 10000 )) || fail "the pass's block was not released"
+kill -0 "$APP" 2>/dev/null || fail "the program ended during the pass"
+import -window root "$ARTIFACTS/main-window-after-pass.png"
+
+# Closing the window ends the program with status 0.
+xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+xdotool key alt+F4   # the window manager's close
+for i in $(seq 50); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
+status=0; wait "$APP" || status=$?
+[[ $status -eq 0 ]] || fail "closing the window ended with status $status"
+[[ ! -s "$WORK/err" ]] || { cat "$WORK/err" >&2; fail "the program wrote to stderr"; }
+echo "main window: ok"

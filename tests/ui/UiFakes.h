@@ -1,0 +1,110 @@
+#pragma once
+
+// Stand-ins for the platform, for window tests.
+
+#include "ErrorBox.h"
+#include "ExclamationSound.h"
+#include "Heap.h"
+#include "MemoryStatus.h"
+#include "Shell.h"
+#include "TTrayIcon.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CountingSound final : public ExclamationSound {
+public:
+    void Play() override { ++plays; }
+    int plays = 0;
+};
+
+class RecordingShell final : public ShellOpener {
+public:
+    void Open(const std::string &address, QWidget * /*parent*/) override { opened.push_back(address); }
+    std::vector<std::string> opened;
+};
+
+class RecordingErrorBox final : public ErrorBox {
+public:
+    void Show(const std::string &message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
+
+// A memory source with figures the test sets.
+struct FakeMemory {
+    std::uint32_t total = 536870912U;
+    std::uint32_t available = 201326592U;
+    int reads = 0;
+    void Fill(MEMORYSTATUS &status) {
+        ++reads;
+        status.dwLength = kMemoryStatusLength;
+        status.dwTotalPhys = total;
+        status.dwAvailPhys = available;
+    }
+};
+
+// A heap whose requests wait until the test opens the gate; small blocks.
+class GatedHeap final : public ElementHeap {
+public:
+    explicit GatedHeap(bool open = true) : open_(open) {}
+
+    std::byte *Allocate(std::int64_t elementCount) noexcept override {
+        std::unique_lock lock(mutex_);
+        ++requests_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+        storage_.assign(static_cast<std::size_t>(elementCount * kElementSize) + 1, std::byte{});
+        return storage_.data();
+    }
+    void Release(std::byte * /*block*/, std::int64_t /*elementCount*/) noexcept override {}
+
+    void Open() {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    void WaitForRequest() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return requests_ > 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_;
+    int requests_ = 0;
+    std::vector<std::byte> storage_;
+};
+
+// A notification area that records what it shows.
+class FakeNotificationArea final : public NotificationArea {
+public:
+    explicit FakeNotificationArea(bool available = true) : available_(available) {}
+
+    [[nodiscard]] bool IsAvailable() const override { return available_; }
+    bool Add(const QIcon &icon, const QString &toolTip) override {
+        shown = true;
+        this->icon = icon;
+        this->toolTip = toolTip;
+        return true;
+    }
+    bool Remove() override {
+        shown = false;
+        return true;
+    }
+    void SetIcon(const QIcon &newIcon) override { icon = newIcon; }
+    void SetToolTip(const QString &newToolTip) override { toolTip = newToolTip; }
+    [[nodiscard]] bool ReportsActivateOnly() const override { return activateOnly; }
+
+    void Make(Gesture gesture) { emit GestureMade(gesture, QPoint(10, 10)); }
+
+    bool shown = false;
+    bool activateOnly = false;
+    QIcon icon;
+    QString toolTip;
+
+private:
+    bool available_;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Unit1.h"
+
+class TApplication;
+
+// Exit status when the main window cannot be built.
+inline constexpr int kStartupFailureStatus = 1;
+// Exit status when there is no display to show the window on.
+inline constexpr int kNoDisplayStatus = 2;
+
+// Builds the main window and runs the event loop; the exit status.
+[[nodiscard]] int RunProgram(TApplication &app, MainWindowServices services = {});
+
+// True where a windowing system can be reached (or a platform is chosen).
+[[nodiscard]] bool DisplayAvailable();
