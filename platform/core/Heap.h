@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 // One element of a freeing pass's block: an 80-bit extended-precision number
 // stored with a stride of exactly ten bytes.
@@ -29,3 +31,10 @@ public:
 // The process's heap. It lives until the process ends (never destroyed), so a
 // pass still running at exit can always release into it.
 [[nodiscard]] ElementHeap &SystemHeap();
+
+#if !defined(_WIN32)
+// The system heap, judging each request against usableMemory() (bytes)
+// instead of the live figures: for tests of low-memory machines.
+[[nodiscard]] std::unique_ptr<ElementHeap>
+MakeSystemHeap(std::function<std::uint64_t()> usableMemory);
+#endif

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -20,6 +21,9 @@ std::size_t RoundUpToHugePage(std::size_t bytes) noexcept {
 
 class LinuxHeap final : public ElementHeap {
 public:
+    explicit LinuxHeap(std::function<std::uint64_t()> usableMemory)
+        : usableMemory_(std::move(usableMemory)) {}
+
     // If the kernel must kill something while a pass holds its block, it
     // should be this utility rather than the user's other programs.
     void BeginPass() noexcept override {
@@ -39,7 +43,7 @@ public:
         }
         // Linux overcommits: refuse here what could only be had by swapping
         // the desktop out or by waking the out-of-memory killer later.
-        if (bytes > ReadUsableMemory() || bytes > SIZE_MAX - 2 * kHugePageSize) {
+        if (bytes > usableMemory_() || bytes > SIZE_MAX - 2 * kHugePageSize) {
             return nullptr;
         }
         return MapAligned(static_cast<std::size_t>(bytes));
@@ -53,6 +57,8 @@ public:
     }
 
 private:
+    std::function<std::uint64_t()> usableMemory_;
+
     // Huge-page aligned anonymous memory, so the kernel can back it with
     // transparent huge pages: far fewer page faults while the pass writes.
     static std::byte *MapAligned(std::size_t bytes) noexcept {
@@ -84,6 +90,10 @@ private:
 } // namespace
 
 ElementHeap &SystemHeap() {
-    static auto *heap = new LinuxHeap; // never destroyed, see Heap.h
+    static auto *heap = new LinuxHeap(ReadUsableMemory); // never destroyed, see Heap.h
     return *heap;
+}
+
+std::unique_ptr<ElementHeap> MakeSystemHeap(std::function<std::uint64_t()> usableMemory) {
+    return std::make_unique<LinuxHeap>(std::move(usableMemory));
 }

@@ -92,6 +92,9 @@ public:
     }
     bool Remove() override {
         shown = false;
+        if (removedFlag != nullptr) {
+            *removedFlag = true;
+        }
         return true;
     }
     void SetIcon(const QIcon &newIcon) override { icon = newIcon; }
@@ -102,6 +105,7 @@ public:
 
     bool shown = false;
     bool activateOnly = false;
+    bool *removedFlag = nullptr; // set on removal, readable after the area is gone
     QIcon icon;
     QString toolTip;
 

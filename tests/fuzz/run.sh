@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs each fuzz target for a bounded time over its seed corpus. A crash
+# fails the run and leaves its reproducer in the build's fuzz folder.
+set -euo pipefail
+BUILD=${1:?fuzz build directory}
+SECONDS_EACH=${2:-30}
+SEEDS="$(cd "$(dirname "$0")" && pwd)/corpus"
+OUT="$BUILD/fuzz-runs"
+mkdir -p "$OUT"
+for target in meminfo cgroup; do
+  mkdir -p "$OUT/corpus-$target"
+  echo "fuzzing $target for ${SECONDS_EACH}s"
+  "$BUILD/tests/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" -print_final_stats=1 \
+    -artifact_prefix="$OUT/crash-$target-" "$OUT/corpus-$target" "$SEEDS/$target" 2>"$OUT/$target.log" \
+    || { tail -40 "$OUT/$target.log" >&2; echo "fuzz_$target found a crash: see $OUT" >&2; exit 1; }
+  grep -E '^stat::number_of_executed_units' "$OUT/$target.log" || true
+done

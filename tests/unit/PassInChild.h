@@ -1,0 +1,118 @@
+#pragma once
+
+// Runs a freeing pass in a child process, so that limits set for it (address
+// space, cgroup) touch nothing else, and reports what happened.
+
+#include "Heap.h"
+#include "MemFree.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+struct PassReport {
+    std::int64_t ticks = 0;
+    std::int64_t ended = 0;
+    std::int64_t requests = 0;
+    std::int64_t granted = 0; // elements of the request that succeeded
+};
+
+// A heap with its requests counted.
+class CountedHeap final : public ElementHeap {
+public:
+    explicit CountedHeap(ElementHeap &inner) : inner_(inner) {}
+    void BeginPass() noexcept override { inner_.BeginPass(); }
+    std::byte *Allocate(std::int64_t elementCount) noexcept override {
+        ++requests;
+        std::byte *block = inner_.Allocate(elementCount);
+        if (block != nullptr) {
+            granted = elementCount;
+        }
+        return block;
+    }
+    void Release(std::byte *block, std::int64_t elementCount) noexcept override {
+        inner_.Release(block, elementCount);
+    }
+    std::int64_t requests = 0;
+    std::int64_t granted = 0;
+
+private:
+    ElementHeap &inner_;
+};
+
+class CountingSink final : public PassSink {
+public:
+    void Tick() override { ++ticks; }
+    void End() override {
+        const std::lock_guard lock(mutex_);
+        ended_ = true;
+        done_.notify_all();
+    }
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return ended_; });
+    }
+    std::int64_t ticks = 0;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool ended_ = false;
+};
+
+// Runs a manual pass of megabytes on heap, in this process.
+inline PassReport RunPass(ElementHeap &heap, std::int32_t megabytes) {
+    CountedHeap counted(heap);
+    auto sink = std::make_shared<CountingSink>();
+    MemFree worker(true, PassSettings{true, megabytes, 1}, sink, counted);
+    worker.Resume();
+    sink->Wait();
+    worker.WaitFor();
+    return {sink->ticks, 1, counted.requests, counted.granted};
+}
+
+// Forks; the child runs prepare() (false: exit 3), then a pass on the system
+// heap. Empty when the child failed; the reason goes to failure.
+inline std::optional<PassReport> RunPassInChild(const std::function<bool()> &prepare,
+                                                std::int32_t megabytes, std::string &failure) {
+    std::array<int, 2> fds{};
+    if (pipe(fds.data()) != 0) {
+        failure = "pipe failed";
+        return std::nullopt;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        failure = "fork failed";
+        return std::nullopt;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        if (!prepare()) {
+            _exit(3);
+        }
+        const PassReport report = RunPass(SystemHeap(), megabytes);
+        const bool written = write(fds[1], &report, sizeof(report)) == sizeof(report);
+        _exit(written ? 0 : 4);
+    }
+    close(fds[1]);
+    PassReport report;
+    const auto got = read(fds[0], &report, sizeof(report));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) {
+        failure = "child ended by signal " + std::to_string(WTERMSIG(status));
+        return std::nullopt;
+    }
+    if (WEXITSTATUS(status) != 0 || got != static_cast<ssize_t>(sizeof(report))) {
+        failure = "child exited with status " + std::to_string(WEXITSTATUS(status));
+        return std::nullopt;
+    }
+    return report;
+}

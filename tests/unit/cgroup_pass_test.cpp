@@ -1,0 +1,96 @@
+#include "PassInChild.h"
+
+#include "MemoryLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr std::int64_t kLimit = std::int64_t{128} << 20;
+
+std::optional<std::string> ReadText(const std::string &path) {
+    std::ifstream file(path);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool WriteText(const std::string &path, const std::string &text) {
+    std::ofstream file(path);
+    file << text;
+    file.flush();
+    return static_cast<bool>(file);
+}
+
+// A memory cgroup of our own below the one this process is in.
+class LimitedCgroup {
+public:
+    LimitedCgroup() {
+        const auto mount = FindMemoryCgroupMount(ReadText("/proc/self/mountinfo").value_or(""));
+        if (!mount) {
+            reason_ = "no memory cgroup hierarchy is mounted";
+            return;
+        }
+        v1_ = mount->version == CgroupVersion::V1;
+        const auto path = FindMemoryCgroupPath(ReadText("/proc/self/cgroup").value_or(""), mount->version);
+        std::string parent = mount->mountPoint + (path && *path != "/" ? *path : "");
+        if (mount->root != "/" && path && path->rfind(mount->root, 0) == 0) {
+            parent = mount->mountPoint + path->substr(mount->root.size());
+        }
+        directory_ = parent + "/brevora-test-" + std::to_string(getpid());
+        if (mkdir(directory_.c_str(), 0755) != 0) {
+            reason_ = "cannot create a cgroup under " + parent;
+            directory_.clear();
+            return;
+        }
+        if (!WriteText(directory_ + (v1_ ? "/memory.limit_in_bytes" : "/memory.max"), std::to_string(kLimit))) {
+            reason_ = "cannot set a memory limit in " + directory_;
+        }
+    }
+    ~LimitedCgroup() {
+        if (!directory_.empty()) {
+            rmdir(directory_.c_str());
+        }
+    }
+    LimitedCgroup(const LimitedCgroup &) = delete;
+    LimitedCgroup &operator=(const LimitedCgroup &) = delete;
+
+    [[nodiscard]] const std::string &Unusable() const { return reason_; }
+    [[nodiscard]] bool Join() const { return WriteText(directory_ + "/cgroup.procs", std::to_string(getpid())); }
+
+    // Processes the kernel killed in the cgroup for want of memory.
+    [[nodiscard]] std::uint64_t OomKills() const {
+        const auto text = ReadText(directory_ + (v1_ ? "/memory.oom_control" : "/memory.events"));
+        return text ? ParseCgroupStat(*text, "oom_kill").value_or(0) : 0;
+    }
+
+private:
+    std::string directory_;
+    std::string reason_;
+    bool v1_ = false;
+};
+
+TEST(CgroupLimit, PassAskingForTwiceTheLimitEndsSmallerWithoutAnyKill) {
+    const LimitedCgroup cgroup;
+    if (!cgroup.Unusable().empty()) {
+        GTEST_SKIP() << cgroup.Unusable();
+    }
+    constexpr std::int32_t kAskedMegabytes = 2 * (kLimit >> 20);
+    std::string failure;
+    const auto report = RunPassInChild([&cgroup] { return cgroup.Join(); }, kAskedMegabytes, failure);
+    ASSERT_TRUE(report) << failure;
+    EXPECT_EQ(report->ticks, 100);
+    EXPECT_GT(report->requests, 1);
+    EXPECT_LT(report->granted * kElementSize, kLimit);
+    EXPECT_EQ(cgroup.OomKills(), 0U);
+}
+
+} // namespace
