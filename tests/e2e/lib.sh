@@ -39,6 +39,13 @@ start_desktop() {
   export CANBERRA_DRIVER=null
 }
 
+# A private D-Bus session bus for this test alone.
+start_session_bus() {
+  eval "$(dbus-launch --sh-syntax)"
+  PIDS+=("$DBUS_SESSION_BUS_PID")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 # Prints the X window id of the window with exactly this caption, waiting up to $2 s.
 wait_for_window() {
   local caption=$1 timeout=${2:-20} id="" i

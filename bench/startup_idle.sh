@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Start-up time, resident memory and idle CPU of the program, side by side
+# with the least Qt Widgets window (the floor), under Xvfb; then the cost of
+# one refresh. Prints figures; fails nothing.
+#   bench/startup_idle.sh [build-dir]     (STARTS=7 IDLE_SECONDS=60 by default)
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(cd "${1:-$ROOT/build/default}" && pwd)
+STARTS=${STARTS:-7}
+IDLE_SECONDS=${IDLE_SECONDS:-60}
+source "$ROOT/tests/e2e/lib.sh"
+start_desktop
+
+PROGRAM="$BUILD/ui/brevora-lite"
+FLOOR="$BUILD/bench/floor-window"
+PROGRAM_CAPTION='Brevora Lite v\. 1\.03 -- a Corvane \(TM\) Solution'
+FLOOR_CAPTION='Floor window'
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# Microseconds from launch until the window is mapped.
+time_to_map() {
+  local binary=$1 caption=$2 start end pid
+  start=$(date +%s%N)
+  "$binary" >/dev/null 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --name "^${caption}\$" >/dev/null 2>&1; do sleep 0.002; done
+  end=$(date +%s%N)
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  echo $(( (end - start) / 1000 ))
+}
+
+start_median() {
+  local i
+  time_to_map "$1" "$2" >/dev/null # warm the caches once
+  for i in $(seq "$STARTS"); do time_to_map "$1" "$2"; done | median
+}
+
+# Resident memory (kB) after 10 s.
+rss_after_10s() {
+  local pid rss
+  "$1" >/dev/null 2>&1 &
+  pid=$!
+  sleep 10
+  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  echo "$rss"
+}
+
+# CPU time used while idling, as a percentage of one core.
+idle_cpu_percent() {
+  local pid before after ticks
+  "$1" >/dev/null 2>&1 &
+  pid=$!
+  sleep 3
+  before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep "$IDLE_SECONDS"
+  after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  ticks=$(getconf CLK_TCK)
+  awk -v d=$((after - before)) -v t="$ticks" -v s="$IDLE_SECONDS" 'BEGIN {printf "%.3f", d / t / s * 100}'
+}
+
+program_start=$(start_median "$PROGRAM" "$PROGRAM_CAPTION")
+floor_start=$(start_median "$FLOOR" "$FLOOR_CAPTION")
+program_rss=$(rss_after_10s "$PROGRAM")
+floor_rss=$(rss_after_10s "$FLOOR")
+program_cpu=$(idle_cpu_percent "$PROGRAM")
+floor_cpu=$(idle_cpu_percent "$FLOOR")
+
+awk -v ps="$program_start" -v fs="$floor_start" -v n="$STARTS" \
+  'BEGIN {printf "start-up to mapped window (median of %d)  program %.0f ms  floor %.0f ms  ratio %.2f  (goal <= 1.30)\n", n, ps/1000, fs/1000, ps/fs}'
+awk -v pr="$program_rss" -v fr="$floor_rss" \
+  'BEGIN {printf "resident memory after 10 s  program %.1f MB  floor %.1f MB  ratio %.2f  (goal <= 1.50)\n", pr/1024, fr/1024, pr/fr}'
+echo "idle CPU over ${IDLE_SECONDS} s  program ${program_cpu} %  floor ${floor_cpu} % of one core  (goal < 0.1 %)"
+"$BUILD/bench/refresh-bench" | sed 's/$/  (goal < 50 us)/'

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The program as assistive technology sees it, on a private accessibility bus.
+BIN=${1:?path of brevora-lite}
+source "$(dirname "$0")/lib.sh"
+start_desktop
+start_session_bus
+launcher=/usr/libexec/at-spi-bus-launcher
+[[ -x "$launcher" ]] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
+"$launcher" --launch-immediately >/dev/null 2>&1 &
+PIDS+=($!)
+sleep 0.5
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$BIN" >"$WORK/out" 2>"$WORK/err" &
+APP=$!
+PIDS+=($APP)
+wait_for_window "$MAIN_CAPTION" >/dev/null || fail "no main window"
+/usr/bin/python3 "$(dirname "$0")/accessibility.py" "$APP" || fail "accessibility check"
+echo "accessibility: ok"
