@@ -1,5 +1,12 @@
 #pragma once
 
+#include <QtGlobal>
+
+// The pictures are compiled into an object library whose registration the
+// linker may leave out of a static library's users unless something refers
+// to it: call this before loading any of them.
+inline void RegisterPictures() { Q_INIT_RESOURCE(pictures); }
+
 // Resource paths of the program's pictures.
 inline constexpr const char *kAppIconPicture = ":/pictures/app-icon.xpm";
 inline constexpr const char *kDesignedWindowIconPicture = ":/pictures/window-icon-red.xpm";

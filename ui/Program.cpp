@@ -22,6 +22,7 @@ bool DisplayAvailable() {
 
 int RunProgram(TApplication &app, MainWindowServices services) {
     InstallFontSubstitutes();
+    RegisterPictures();
     QApplication::setWindowIcon(QIcon(QPixmap(QString::fromLatin1(kAppIconPicture))));
     try {
         new TForm1(std::move(services)); // sets Form1

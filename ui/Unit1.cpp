@@ -88,6 +88,7 @@ MainWindowServices WithDesktopDefaults(MainWindowServices services) {
 TForm1::TForm1(MainWindowServices services, QWidget *owner)
     : QMainWindow(owner), services_(WithDesktopDefaults(std::move(services))) {
     Form1 = this;
+    RegisterPictures();
     setWindowTitle(Latin1(kCaption));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

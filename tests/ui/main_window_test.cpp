@@ -32,7 +32,7 @@ constexpr int kPassTimeoutMs = 10000;
 QString Latin1(const char *text) { return QString::fromLatin1(text); }
 
 bool SameImage(const QIcon &icon, const QPixmap &picture) {
-    return icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
+    return !picture.isNull() && icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
            picture.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -144,6 +144,11 @@ private slots:
                  QStringLiteral("201326592 bytes (192 MB) free / 536870912 bytes (513 MB) installed"));
         QCOMPARE(w.CGauge1->Progress(), 37);
         QCOMPARE(w.CGauge1->ForeColor(), QColor(0, 0, 255));
+        QCOMPARE(w.ImageList1.Count(), 3);
+        for (int level = 0; level < 3; ++level) {
+            QCOMPARE(w.ImageList1.Picture(level).size(), QSize(16, 16));
+        }
+        QVERIFY(w.ImageList1.Picture(0).toImage() != w.ImageList1.Picture(2).toImage());
         QVERIFY(SameImage(w.windowIcon(), w.ImageList1.Picture(0)));
         QVERIFY(!f.tray->shown);
         QCOMPARE(f.memory.reads, 2); // baseline, then the first refresh

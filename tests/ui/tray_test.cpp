@@ -16,7 +16,7 @@
 namespace {
 
 bool SameImage(const QIcon &icon, const QPixmap &picture) {
-    return icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
+    return !picture.isNull() && icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
            picture.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -1,0 +1,751 @@
+#include "UiFakes.h"
+
+#include "FixedAddresses.h"
+#include "Fonts.h"
+#include "InfoDialog.h"
+#include "PaymentAddress.h"
+#include "TImage.h"
+#include "TStaticText.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextLayout>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Window { Notes, About, Contribution };
+
+QString Latin1(const char *text) {
+    return QString::fromLatin1(text);
+}
+
+// Records what would have been handed to the desktop.
+class RecordingOpener final : public ShellOpener {
+public:
+    struct Call {
+        std::string address;
+        QWidget *parent;
+    };
+    void Open(const std::string &address, QWidget *parent) override { calls.push_back({address, parent}); }
+    std::vector<Call> calls;
+};
+
+// Creates a window and stores it in its global, as the main window's menu
+// commands do.
+InfoDialog *Create(Window window, QWidget *owner, ShellOpener &shell) {
+    switch (window) {
+    case Window::Notes:
+        return Form2 = new TForm2(owner);
+    case Window::About:
+        return Form3 = new TForm3(owner, shell);
+    case Window::Contribution:
+        return Form4 = new TForm4(owner, shell);
+    }
+    return nullptr;
+}
+
+QDialog *Global(Window window) {
+    switch (window) {
+    case Window::Notes:
+        return Form2;
+    case Window::About:
+        return Form3;
+    case Window::Contribution:
+        return Form4;
+    }
+    return nullptr;
+}
+
+// The button that has the focus when the window opens.
+QPushButton *FirstFocus(Window window, QDialog *dialog) {
+    switch (window) {
+    case Window::Notes:
+        return static_cast<TForm2 *>(dialog)->Button1;
+    case Window::About:
+        return static_cast<TForm3 *>(dialog)->Button2;
+    case Window::Contribution:
+        return static_cast<TForm4 *>(dialog)->Button1;
+    }
+    return nullptr;
+}
+
+// Shows `dialog` modally and runs `inside` once its modal loop runs and it is
+// active; closes it afterwards if it is still open.
+void RunModal(QDialog *dialog, const std::function<void()> &inside) {
+    QTimer::singleShot(0, dialog, [dialog, inside] {
+        if (QTest::qWaitForWindowActive(dialog)) {
+            inside();
+        } else {
+            QTest::qFail("window did not become active", __FILE__, __LINE__);
+        }
+        if (dialog->isVisible()) {
+            dialog->close();
+        }
+    });
+    dialog->exec();
+}
+
+void ReleaseClosedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Presses each key of `keys` on whatever has the focus in `window`.
+void Press(const QWidget &window, const QKeySequence &keys) {
+    for (int i = 0; i < keys.count(); ++i) {
+        QWidget *target = window.focusWidget();
+        QVERIFY(target != nullptr);
+        QTest::keyClick(target, keys[i].key(), keys[i].keyboardModifiers());
+    }
+}
+
+// One line of a text as the label paints it, in its window's coordinates.
+struct Line {
+    QRect ink; // what the glyphs cover
+    int baseline;
+};
+
+QList<Line> LaidOutLines(const QLabel &label) {
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    const QFontMetrics metrics(label.font());
+    QList<Line> lines;
+    qreal top = -metrics.leading();
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.wordWrap() ? label.contentsRect().width() : 1e6);
+        top = std::ceil(top + metrics.leading());
+        const QString text = label.text().mid(line.textStart(), line.textLength());
+        const QRect ink = metrics.tightBoundingRect(text);
+        const QPoint baseline = label.pos() + QPoint(0, static_cast<int>(top) + metrics.ascent());
+        lines.append({ink.translated(baseline), baseline.y()});
+        top += line.ascent() + line.descent();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QList<QRect> InkedLines(const QLabel &label) {
+    QList<QRect> inks;
+    for (const Line &line : LaidOutLines(label)) {
+        inks.append(line.ink);
+    }
+    return inks;
+}
+
+bool IsText(const QWidget *widget) {
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    return label != nullptr && !label->text().isEmpty();
+}
+
+// What covers the widgets beneath it: its whole box when it paints its own
+// background, else only its glyphs.
+QList<QRect> Covered(const QWidget *widget) {
+    if (IsText(widget) && !widget->autoFillBackground()) {
+        return InkedLines(*static_cast<const QLabel *>(widget));
+    }
+    return {widget->geometry()};
+}
+
+// Every text fully inside its box (fixed boxes) or the window (auto-sized
+// ones), every button caption inside its button, and nothing above covering
+// a glyph or a picture beneath it.
+void ExpectEveryTextShownInFull(const QDialog &dialog) {
+    QList<const QWidget *> stack; // bottom to top
+    for (const QObject *child : dialog.children()) {
+        if (const auto *widget = qobject_cast<const QWidget *>(child);
+            widget != nullptr && !widget->isWindow()) {
+            stack.append(widget);
+        }
+    }
+    for (qsizetype below = 0; below < stack.size(); ++below) {
+        const QWidget *widget = stack[below];
+        const QString name = widget->metaObject()->className() + QLatin1Char(' ') + widget->objectName();
+        QList<QRect> shown{widget->geometry()};
+        if (IsText(widget)) {
+            const auto &label = static_cast<const QLabel &>(*widget);
+            shown = InkedLines(label);
+            // A glyph may overhang its advance by a pixel at either side.
+            const QRect bounds = (label.wordWrap() ? label.geometry() : dialog.rect()).adjusted(-1, 0, 1, 0);
+            for (const QRect &line : shown) {
+                QVERIFY2(bounds.contains(line), qPrintable(label.text() + QStringLiteral(": cut off")));
+            }
+        } else if (const auto *button = qobject_cast<const QPushButton *>(widget)) {
+            const int captionWidth = button->fontMetrics().horizontalAdvance(StripMnemonic(button->text()));
+            QVERIFY2(captionWidth < button->width() - 8,
+                     qPrintable(button->text() + QStringLiteral(": too wide")));
+        }
+        for (qsizetype above = below + 1; above < stack.size(); ++above) {
+            for (const QRect &cover : Covered(stack[above])) {
+                for (const QRect &part : shown) {
+                    QVERIFY2(
+                        !cover.intersects(part),
+                        qPrintable(QStringLiteral("covered: ") +
+                                   (IsText(widget) ? static_cast<const QLabel *>(widget)->text() : name)));
+                }
+            }
+        }
+    }
+}
+
+// A main window over fakes, for the about window's donation button.
+struct MainWindow {
+    MainWindow() {
+        MainWindowServices services;
+        services.memoryStatus = [this](MEMORYSTATUS &status) {
+            memory.Fill(status);
+        };
+        services.notificationArea = [] {
+            return std::make_unique<FakeNotificationArea>();
+        };
+        services.sound = &sound;
+        services.shell = &shell;
+        services.heap = &heap;
+        services.errors = &errors;
+        services.endProgram = [](int /*status*/) {
+        };
+        window = std::make_unique<TForm1>(std::move(services));
+    }
+
+    FakeMemory memory;
+    CountingSound sound;
+    RecordingOpener shell;
+    GatedHeap heap;
+    RecordingErrorBox errors;
+    std::unique_ptr<TForm1> window;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Window)
+
+class InfoWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallFontSubstitutes(); }
+    void cleanup() {
+        Form2 = nullptr;
+        Form3 = nullptr;
+        Form4 = nullptr;
+        ReleaseClosedWindows();
+    }
+
+    void centredTopLeft_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QSize>("outer");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("even") << QRect(0, 0, 1024, 768) << QSize(468, 477) << QPoint(278, 145);
+        QTest::newRow("odd remainder rounds down")
+            << QRect(0, 0, 1024, 768) << QSize(413, 304) << QPoint(305, 232);
+        QTest::newRow("exact fit") << QRect(0, 0, 400, 300) << QSize(400, 300) << QPoint(0, 0);
+        QTest::newRow("wider than the area") << QRect(0, 0, 400, 300) << QSize(401, 100) << QPoint(0, 100);
+        QTest::newRow("taller than the area") << QRect(0, 0, 400, 300) << QSize(100, 500) << QPoint(150, 0);
+        QTest::newRow("second monitor") << QRect(1024, 0, 800, 600) << QSize(389, 296) << QPoint(1229, 152);
+    }
+    void centredTopLeft() {
+        QFETCH(QRect, area);
+        QFETCH(QSize, outer);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(CentredTopLeft(area, outer), topLeft);
+    }
+
+    void texts() {
+        RecordingOpener shell;
+        TForm2 notes(nullptr);
+        TForm3 about(nullptr, shell);
+        TForm4 contribution(nullptr, shell);
+        struct Row {
+            const QWidget *control;
+            const char *text;
+        };
+        const Row rows[] = {
+            {&notes, "Brevora Lite v. 1.03 Usage Notes"},
+            {notes.StaticText5, "Brevora Lite Usage Notes"},
+            {notes.StaticText1, "Why use Brevora?"},
+            {notes.StaticText7,
+             "Brevora Lite is an application that frees and defragments your computer's RAM (Random Access "
+             "Memory). Oftentimes, other applications may hog or incorrectly use RAM, which decreases your "
+             "computer's performance. Brevora Lite frees this RAM"},
+            {notes.StaticText8, "so your computer can run faster and more smoothly."},
+            {notes.StaticText9, "Great! How do I start optimizing my computer's memory?"},
+            {notes.StaticText2,
+             "Selecting AutoFree (recommended) automatically optimizes and frees as much RAM as possible. "
+             "Alternatively, you can specify manually how much RAM you want to free by selecting the other "
+             "option, then configuring the slider below it. Press Go to begin."},
+            {notes.StaticText3,
+             "Once freeing begins, you can press Stop to cancel. Brevora uses a very fast, efficient "
+             "proprietary "
+             "memory-freeing algorithm. Sometimes, attempting to free the same amount of memory two or three "
+             "times will obtain better results than simply freeing once."},
+            {notes.StaticText10, "Is it safe?"},
+            {notes.StaticText4,
+             "Allocation may take a long time and may appear to pause at times. Generally this is NOT a "
+             "freeze, "
+             "and it is recommended you wait for allocation to continue. If in several minutes it does not "
+             "continue, CTRL-ALT-DEL to exit this program."},
+            {notes.StaticText6,
+             "Note that the program contains fail-safes that guard against freezing; nonetheless, Corvane "
+             "Solutions (TM) is not responsible for any damage or lost data caused by using this software."},
+            {notes.StaticText12, "More notes about using Brevora Lite and also about \"System Resources\":"},
+            {notes.StaticText11,
+             "When you first start Brevora Lite, it is in \"standby\" mode, reporting how much free RAM is "
+             "available. It is NOT optimizing your RAM. It only works when you press Go, so that you are "
+             "explicitly aware and have chosen to do so and not caught \"off-guard.\""},
+            {notes.StaticText13,
+             "When you press Go, Brevora Lite begins working; the memory bar goes from 0 to 100% showing its "
+             "progress. When it's done, it goes back to standby mode. Remember, it never works unless you "
+             "press "
+             "Go. (Automatic options exist in Brevora Pro.)"},
+            {notes.StaticText14, "SYSTEM RESOURCES--Many users have reported seeing no change in their "
+                                 "System Resources in Control "
+                                 "Panel->System Properties->Performance. NOTE: System Resources and RAM are "
+                                 "two separate entities. "
+                                 "Brevora optimizes only RAM, not system resources."},
+            {notes.Button1, "&OK"},
+
+            {&about, "About Brevora Lite v. 1.03"},
+            {about.StaticText5, "About Brevora Lite"},
+            {about.Label2,
+             "Brevora Lite is FREEWARE! Feel free to distribute the application to friends and family and "
+             "over "
+             "the internet, as long as the package remains complete and unchanged as when you received it."},
+            {about.Label3, "Like this Solution (TM)? Stay tuned for the release of Brevora Professional, "
+                           "which will offer many "
+                           "more features much more customizability. Expect a release by summer 2002."},
+            {about.Label1, "Send us e-mail at:"},
+            {about.Label6, kContactMail},
+            {about.Label5, "Visit our website for periodic updates:"},
+            {about.Label7, kWebsite},
+            {about.Label4, "For now, simply enjoy Brevora Lite!"},
+            {about.Button2, "&Like Brevora Lite? Show your support by making a voluntary donation!"},
+            {about.Button1, "&OK"},
+
+            {&contribution, "Help support us by making a donation."},
+            {contribution.StaticText3, "Please...your support is needed."},
+            {contribution.StaticText6, "Why make a donation?"},
+            {contribution.StaticText1, "Brevora Lite is FREEWARE. However, please show your support and make "
+                                       "a donation. We only ask that "
+                                       "you donate a few dollars if possible. With your assistance, we will "
+                                       "continue to develop quality, "
+                                       "free software solutions. Thank you for doing your part to"},
+            {contribution.StaticText5, "help."},
+            {contribution.StaticText7, "How do I donate?"},
+            {contribution.StaticText2,
+             "Making a contribution is very easy. Click on the button below to access our PayPal online "
+             "payment "
+             "site. It's a fast, free, easy and secure way to make your donation. You do not need to be a "
+             "preexisting PayPal member to use this service."},
+            {contribution.StaticText4, "If you like this product, show your support!"},
+            {contribution.StaticText9, "Make your Contribution to Corvane Solutions today!"},
+            {contribution.StaticText8, "Click above to donate! Thanks!"},
+            {contribution.Button1, "&Cancel"},
+        };
+        for (const Row &row : rows) {
+            QString shown;
+            if (const auto *text = qobject_cast<const TStaticText *>(row.control)) {
+                shown = text->Caption();
+            } else if (const auto *button = qobject_cast<const QPushButton *>(row.control)) {
+                shown = button->text();
+            } else {
+                shown = row.control->windowTitle();
+            }
+            QCOMPARE(shown, Latin1(row.text));
+        }
+        QVERIFY(!about.StaticText3->Caption().isEmpty());
+        QVERIFY(about.StaticText3->font().bold());
+
+        // Each access letter also works with Alt, through the toolkit.
+        QCOMPARE(notes.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
+        QCOMPARE(about.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
+        QCOMPARE(about.Button2->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
+        QCOMPARE(contribution.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+    }
+
+    void frames_data() {
+        QTest::addColumn<Window>("window");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("minimizeBox");
+        QTest::newRow("usage notes") << Window::Notes << QSize(466, 456) << int(Qt::Tool) << false;
+        QTest::newRow("about") << Window::About << QSize(411, 283) << int(Qt::Dialog) << true;
+        QTest::newRow("contribution") << Window::Contribution << QSize(387, 275) << int(Qt::Dialog) << false;
+    }
+    void frames() {
+        QFETCH(Window, window);
+        QFETCH(QSize, client);
+        QFETCH(int, type);
+        QFETCH(bool, minimizeBox);
+        RecordingOpener shell;
+        const std::unique_ptr<InfoDialog> dialog(Create(window, nullptr, shell));
+        QCOMPARE(dialog->size(), client);
+        QCOMPARE(dialog->minimumSize(), client);
+        QCOMPARE(dialog->maximumSize(), client);
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        QCOMPARE(int(flags & Qt::WindowType_Mask), type);
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimizeBox);
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(dialog->palette().color(QPalette::Window), dialog->palette().color(QPalette::Button));
+        QCOMPARE(dialog->font().family(), Latin1(kWindowFontFamily));
+        QCOMPARE(dialog->font().pixelSize(), 11);
+        QVERIFY(!dialog->font().bold());
+    }
+
+    void looks() {
+        RecordingOpener shell;
+        TForm2 notes(nullptr);
+        TForm3 about(nullptr, shell);
+        TForm4 contribution(nullptr, shell);
+        const QColor system = QApplication::palette().color(QPalette::WindowText);
+        const QColor navy(0, 0, 128);
+        const QColor blue(0, 0, 255);
+        const QColor maroon(128, 0, 0);
+        struct Row {
+            const QLabel *text;
+            const char *family;
+            int pixels;
+            bool bold;
+            QColor colour;
+        };
+        const Row rows[] = {
+            {notes.StaticText5, kArialFamily, 21, true, navy},
+            {notes.StaticText1, kWindowFontFamily, 11, true, system},
+            {notes.StaticText12, kWindowFontFamily, 11, true, system},
+            {notes.StaticText7, kWindowFontFamily, 11, false, system},
+            {about.StaticText5, kArialFamily, 21, true, navy},
+            {about.Label2, kArialFamily, 11, false, system},
+            {about.Label4, kArialFamily, 11, false, system},
+            {about.Label1, kWindowFontFamily, 11, false, system},
+            {about.Label6, kWindowFontFamily, 11, false, blue},
+            {about.Label7, kWindowFontFamily, 11, false, blue},
+            {about.StaticText3, kWindowFontFamily, 11, true, system},
+            {contribution.StaticText3, kWindowFontFamily, 19, true, navy},
+            {contribution.StaticText6, kWindowFontFamily, 11, true, blue},
+            {contribution.StaticText8, kWindowFontFamily, 11, true, blue},
+            {contribution.StaticText1, kWindowFontFamily, 11, false, system},
+            {contribution.StaticText4, kWindowFontFamily, 13, true, maroon},
+            {contribution.StaticText9, kWindowFontFamily, 13, true, maroon},
+        };
+        for (const Row &row : rows) {
+            const QFont font = row.text->font();
+            QCOMPARE(font.family(), Latin1(row.family));
+            QCOMPARE(font.pixelSize(), row.pixels);
+            QCOMPARE(font.bold(), row.bold);
+            QVERIFY(!font.italic() && !font.underline());
+            QCOMPARE(row.text->palette().color(QPalette::WindowText), row.colour);
+        }
+    }
+
+    void everyTextShownInFull_data() {
+        QTest::addColumn<Window>("window");
+        QTest::newRow("usage notes") << Window::Notes;
+        QTest::newRow("about") << Window::About;
+        QTest::newRow("contribution") << Window::Contribution;
+    }
+    void everyTextShownInFull() {
+        QFETCH(Window, window);
+        RecordingOpener shell;
+        const std::unique_ptr<InfoDialog> dialog(Create(window, nullptr, shell));
+        ExpectEveryTextShownInFull(*dialog);
+    }
+
+    void continuationsFollowTheirSentence() {
+        RecordingOpener shell;
+        TForm2 notes(nullptr);
+        TForm4 contribution(nullptr, shell);
+
+        // StaticText8 on the line after the last line of StaticText7.
+        const QList<Line> sentence = LaidOutLines(*notes.StaticText7);
+        const QList<Line> rest = LaidOutLines(*notes.StaticText8);
+        QCOMPARE(int(rest.size()), 1);
+        QVERIFY(sentence.size() > 1);
+        const int lineStep = sentence[1].baseline - sentence[0].baseline;
+        QCOMPARE(rest[0].baseline - sentence.last().baseline, lineStep);
+
+        // "help." on the last line of StaticText1, after its last word.
+        const QList<Line> appeal = LaidOutLines(*contribution.StaticText1);
+        const Line help = LaidOutLines(*contribution.StaticText5).constFirst();
+        QCOMPARE(help.baseline, appeal.last().baseline);
+        QVERIFY(help.ink.left() > appeal.last().ink.right());
+        QVERIFY(help.ink.right() <= contribution.StaticText1->geometry().right());
+    }
+
+    void hintsAndPointers() {
+        RecordingOpener shell;
+        TForm2 notes(nullptr);
+        TForm3 about(nullptr, shell);
+        TForm4 contribution(nullptr, shell);
+        struct Row {
+            const QWidget *control;
+            const char *hint;
+            bool hand;
+        };
+        const Row rows[] = {
+            {about.Label6, "Click to send us email!", true},
+            {about.Label7, "Visit our website for news and updates.", true},
+            {about.Button2, "If you like this product, show your support and make a contribution! Thanks!",
+             false},
+            {about.Button1, "Close this window", false},
+            {contribution.Image1, "Click here to make a donation! We appreciate your support.", true},
+            {contribution.Button1, "Click to cancel and close this window.", false},
+        };
+        for (const Row &row : rows) {
+            QCOMPARE(row.control->toolTip(), Latin1(row.hint));
+            QCOMPARE(row.control->cursor().shape(), row.hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
+        for (const QDialog *dialog :
+             {static_cast<const QDialog *>(&notes), static_cast<const QDialog *>(&about),
+              static_cast<const QDialog *>(&contribution)}) {
+            for (const QWidget *child : dialog->findChildren<QWidget *>()) {
+                const bool listed = std::any_of(std::begin(rows), std::end(rows),
+                                                [child](const Row &row) { return row.control == child; });
+                if (!listed) {
+                    QVERIFY2(child->toolTip().isEmpty(), qPrintable(child->toolTip()));
+                }
+            }
+        }
+    }
+
+    void opensCentredEachTimeItIsShown_data() { everyTextShownInFull_data(); }
+    void opensCentredEachTimeItIsShown() {
+        QFETCH(Window, window);
+        RecordingOpener shell;
+        QWidget owner; // lends its frame before the window has one of its own
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        const std::unique_ptr<InfoDialog> dialog(Create(window, &owner, shell));
+        const QRect area = QGuiApplication::primaryScreen()->geometry();
+        for (int shown = 0; shown < 2; ++shown) {
+            dialog->show();
+            const QPoint expected = CentredTopLeft(area, dialog->frameGeometry().size());
+            QVERIFY(std::abs(dialog->pos().x() - expected.x()) <= 1);
+            QVERIFY(std::abs(dialog->pos().y() - expected.y()) <= 1);
+            dialog->move(0, 0);
+            dialog->hide();
+        }
+    }
+
+    void keys_data() {
+        QTest::addColumn<Window>("window");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("notes: Enter") << Window::Notes << QKeySequence(Qt::Key_Return) << true;
+        QTest::newRow("notes: keypad Enter") << Window::Notes << QKeySequence(Qt::Key_Enter) << true;
+        QTest::newRow("notes: Space") << Window::Notes << QKeySequence(Qt::Key_Space) << true;
+        QTest::newRow("notes: O") << Window::Notes << QKeySequence(Qt::Key_O) << true;
+        QTest::newRow("notes: Tab stays, Enter")
+            << Window::Notes << QKeySequence(Qt::Key_Tab, Qt::Key_Return) << true;
+        QTest::newRow("notes: Escape") << Window::Notes << QKeySequence(Qt::Key_Escape) << false;
+        QTest::newRow("about: Escape") << Window::About << QKeySequence(Qt::Key_Escape) << false;
+        QTest::newRow("about: O") << Window::About << QKeySequence(Qt::Key_O) << true;
+        QTest::newRow("about: Tab, Enter")
+            << Window::About << QKeySequence(Qt::Key_Tab, Qt::Key_Return) << true;
+        QTest::newRow("about: Tab, Space")
+            << Window::About << QKeySequence(Qt::Key_Tab, Qt::Key_Space) << true;
+        QTest::newRow("about: a letter of no button") << Window::About << QKeySequence(Qt::Key_X) << false;
+        QTest::newRow("contribution: Enter") << Window::Contribution << QKeySequence(Qt::Key_Return) << true;
+        QTest::newRow("contribution: Space") << Window::Contribution << QKeySequence(Qt::Key_Space) << true;
+        QTest::newRow("contribution: C") << Window::Contribution << QKeySequence(Qt::Key_C) << true;
+        QTest::newRow("contribution: Escape")
+            << Window::Contribution << QKeySequence(Qt::Key_Escape) << false;
+    }
+    void keys() {
+        QFETCH(Window, window);
+        QFETCH(QKeySequence, keys);
+        QFETCH(bool, closes);
+        RecordingOpener shell;
+        QDialog *dialog = Create(window, nullptr, shell);
+        QPointer<QDialog> guard(dialog);
+        bool closedByKeys = false;
+        RunModal(dialog, [&] {
+            QCOMPARE(QApplication::focusWidget(), FirstFocus(window, dialog));
+            Press(*dialog, keys);
+            closedByKeys = !dialog->isVisible();
+        });
+        QCOMPARE(closedByKeys, closes);
+        QVERIFY(shell.calls.empty());
+        QVERIFY(Global(window) == nullptr);
+        ReleaseClosedWindows();
+        QVERIFY(guard.isNull());
+    }
+
+    // Opened as the main window opens it; released only once the opener has
+    // returned to the event loop; a new window each time.
+    void lifecycle_data() {
+        QTest::addColumn<Window>("window");
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("notes, OK") << Window::Notes << true;
+        QTest::newRow("notes, close box") << Window::Notes << false;
+        QTest::newRow("about, OK") << Window::About << true;
+        QTest::newRow("about, close box") << Window::About << false;
+        QTest::newRow("contribution, Cancel") << Window::Contribution << true;
+        QTest::newRow("contribution, close box") << Window::Contribution << false;
+    }
+    void lifecycle() {
+        QFETCH(Window, window);
+        QFETCH(bool, byButton);
+        RecordingOpener shell;
+        QWidget owner;
+        owner.show();
+        for (int opening = 0; opening < 2; ++opening) {
+            QDialog *dialog = Create(window, &owner, shell);
+            QPointer<QDialog> guard(dialog);
+            bool wasOpen = false;
+            RunModal(dialog, [&] {
+                QCOMPARE(Global(window), dialog);
+                QCOMPARE(QApplication::activeModalWidget(), dialog);
+                QCOMPARE(dialog->parentWidget(), &owner);
+                wasOpen = true;
+                QPushButton *close = window == Window::About ? static_cast<TForm3 *>(dialog)->Button1
+                                                             : FirstFocus(window, dialog);
+                if (byButton) {
+                    QTest::mouseClick(close, Qt::LeftButton);
+                } else {
+                    dialog->close();
+                }
+                QVERIFY(!dialog->isVisible());
+            });
+            QVERIFY(wasOpen);
+            QVERIFY(Global(window) == nullptr);
+            QVERIFY(!guard.isNull()); // still there until the event loop runs
+            QVERIFY(guard->isHidden());
+            ReleaseClosedWindows();
+            QVERIFY(guard.isNull());
+            QVERIFY(owner.isVisible());
+        }
+    }
+
+    void usageNotesStayOnTopWhileTheProgramIsActive() {
+        RecordingOpener shell;
+        QDialog *dialog = Create(Window::Notes, nullptr, shell);
+        RunModal(dialog, [dialog] {
+            QWindow *const native = dialog->windowHandle();
+            QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            for (const bool active : {false, true, false, true}) {
+                emit qGuiApp->applicationStateChanged(active ? Qt::ApplicationActive
+                                                             : Qt::ApplicationInactive);
+                QCOMPARE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint), active);
+                QCOMPARE(native->flags().testFlag(Qt::WindowStaysOnTopHint), active);
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(dialog->windowHandle(), native); // the same window, not a new one
+            }
+        });
+    }
+
+    void linksOpenTheirAddressesAndKeepTheWindow() {
+        RecordingOpener shell;
+        QDialog *dialog = Create(Window::About, nullptr, shell);
+        auto *about = static_cast<TForm3 *>(dialog);
+        RunModal(dialog, [&] {
+            QTest::mouseClick(about->Label6, Qt::LeftButton);
+            QTest::mouseClick(about->Label7, Qt::LeftButton);
+            QTest::mouseClick(about->Label6, Qt::RightButton);
+            QVERIFY(dialog->isVisible());
+        });
+        QCOMPARE(shell.calls.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(shell.calls[0].address),
+                 QStringLiteral("mailto:") + Latin1(kContactMail));
+        QCOMPARE(QString::fromStdString(shell.calls[1].address), Latin1(kWebsite));
+        for (const RecordingOpener::Call &call : shell.calls) {
+            QCOMPARE(call.parent, dialog);
+        }
+    }
+
+    void donationPictureOpensThePaymentPageEachClick() {
+        RecordingOpener shell;
+        QDialog *dialog = Create(Window::Contribution, nullptr, shell);
+        auto *contribution = static_cast<TForm4 *>(dialog);
+        RunModal(dialog, [&] {
+            QVERIFY(contribution->Image1->pixmap().size() == QSize(73, 44));
+            QTest::mouseClick(contribution->Image1, Qt::LeftButton);
+            QTest::mouseClick(contribution->Image1, Qt::LeftButton);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(QApplication::focusWidget(), contribution->Button1);
+        });
+        const std::string expected =
+            PaymentAddress({.host = kPaymentHost, .payee = kPayeeMail, .website = kWebsite});
+        QVERIFY(expected.starts_with(std::string("https://") + kPaymentHost + "/xclick/business="));
+        QCOMPARE(shell.calls.size(), std::size_t{2});
+        for (const RecordingOpener::Call &call : shell.calls) {
+            QCOMPARE(QString::fromStdString(call.address), QString::fromStdString(expected));
+            QCOMPARE(call.parent, dialog);
+        }
+    }
+
+    // Enter in the about window opens the contribution window over it, through
+    // the main window; the about window is active again afterwards, and a
+    // second Enter opens a new contribution window.
+    void contributionOpensOverTheAboutWindow() {
+        MainWindow main;
+        QList<QPointer<QDialog>> contributions;
+        bool aboutWasOpen = false;
+        const auto checkContribution = [&contributions] {
+            QVERIFY(Form4 != nullptr);
+            contributions.append(Form4);
+            QCOMPARE(QApplication::activeModalWidget(), Form4);
+            QCOMPARE(Form4->parentWidget(), Form1);
+            QVERIFY(Form3 != nullptr && Form3->isVisible());
+            QTest::keyClick(Form4, Qt::Key_Escape); // stays open
+            QVERIFY(Form4->isVisible());
+        };
+        const auto insideContribution = [&checkContribution] {
+            checkContribution();
+            if (Form4 != nullptr) {
+                Form4->close();
+            }
+        };
+        const auto checkAbout = [&] {
+            QDialog *about = Form3;
+            QVERIFY(QTest::qWaitForWindowActive(about));
+            aboutWasOpen = true;
+            for (int opening = 1; opening <= 2; ++opening) {
+                QTimer::singleShot(0, insideContribution);
+                Press(*about,
+                      QKeySequence(Qt::Key_Return)); // returns once the contribution window has closed
+                QCOMPARE(int(contributions.size()), opening);
+                QVERIFY(Form4 == nullptr);
+                QCOMPARE(Form3, about);
+                QVERIFY(about->isVisible());
+                QCOMPARE(QApplication::activeModalWidget(), about);
+                QCOMPARE(about->focusWidget(), Form3->Button2);
+                ReleaseClosedWindows();
+                QVERIFY(contributions.last().isNull());
+            }
+        };
+        QTimer::singleShot(0, [&checkAbout] {
+            checkAbout();
+            if (Form3 != nullptr) {
+                Form3->close();
+            }
+        });
+        Form1->AboutUs1Click(Form1->AboutUs1);
+        QVERIFY(aboutWasOpen);
+        QVERIFY(Form3 == nullptr);
+        QCOMPARE(int(contributions.size()), 2);
+        QVERIFY(main.shell.calls.empty());
+    }
+};
+
+QTEST_MAIN(InfoWindowsTest)
+#include "info_windows_test.moc"
