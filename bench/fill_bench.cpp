@@ -1,14 +1,13 @@
 // Times a full freeing pass against plain memset of the same size.
 #include "Heap.h"
 #include "MemFree.h"
+#include "WaitingPassSink.h"
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -17,25 +16,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRepeats = 5;
 constexpr std::int32_t kSizes[] = {64, 256, 1024};
 constexpr unsigned char kFillByte = 0x5A;
-
-class SilentSink final : public PassSink {
-public:
-    void Tick() override {}
-    void End() override {
-        const std::lock_guard lock(mutex_);
-        ended_ = true;
-        done_.notify_all();
-    }
-    void Wait() {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return ended_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool ended_ = false;
-};
 
 double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -47,11 +27,11 @@ double Median(std::vector<double> values) {
 }
 
 double TimePass(std::int32_t megabytes) {
-    auto sink = std::make_shared<SilentSink>();
+    auto sink = std::make_shared<WaitingPassSink>();
     MemFree worker(true, PassSettings{true, megabytes, 1}, sink, SystemHeap());
     const auto start = Clock::now();
     worker.Resume();
-    sink->Wait();
+    sink->WaitForEnd();
     const auto end = Clock::now();
     worker.WaitFor();
     return Milliseconds(end - start);

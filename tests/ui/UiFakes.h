@@ -8,9 +8,16 @@
 #include "MemoryStatus.h"
 #include "Shell.h"
 #include "TTrayIcon.h"
+#include "Unit1.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,4 +118,40 @@ public:
 
 private:
     bool available_;
+};
+
+inline bool SameImage(const QIcon &icon, const QPixmap &picture) {
+    return !picture.isNull() && icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
+           picture.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// A main window over fakes, with what they recorded.
+struct MainWindowFixture {
+    explicit MainWindowFixture(bool heapOpen = true, bool trayAvailable = true) : heap(heapOpen) {
+        MainWindowServices services;
+        services.memoryStatus = [this](MEMORYSTATUS &status) { memory.Fill(status); };
+        services.notificationArea = [this, trayAvailable] {
+            auto area = std::make_unique<FakeNotificationArea>(trayAvailable);
+            tray = area.get();
+            return area;
+        };
+        services.sound = &sound;
+        services.shell = &shell;
+        services.heap = &heap;
+        services.errors = &errors;
+        services.endProgram = [this](int status) { endedWith = status; };
+        window = std::make_unique<TForm1>(std::move(services));
+    }
+    ~MainWindowFixture() { heap.Open(); }
+    MainWindowFixture(const MainWindowFixture &) = delete;
+    MainWindowFixture &operator=(const MainWindowFixture &) = delete;
+
+    FakeMemory memory;
+    CountingSound sound;
+    RecordingShell shell;
+    GatedHeap heap;
+    RecordingErrorBox errors;
+    FakeNotificationArea *tray = nullptr;
+    std::optional<int> endedWith;
+    std::unique_ptr<TForm1> window;
 };

@@ -31,42 +31,6 @@ constexpr int kPassTimeoutMs = 10000;
 
 QString Latin1(const char *text) { return QString::fromLatin1(text); }
 
-bool SameImage(const QIcon &icon, const QPixmap &picture) {
-    return !picture.isNull() && icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
-           picture.toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-// A main window over fakes, with what they recorded.
-struct Fixture {
-    explicit Fixture(bool heapOpen = true, bool trayAvailable = true) : heap(heapOpen) {
-        MainWindowServices services;
-        services.memoryStatus = [this](MEMORYSTATUS &status) { memory.Fill(status); };
-        services.notificationArea = [this, trayAvailable] {
-            auto area = std::make_unique<FakeNotificationArea>(trayAvailable);
-            tray = area.get();
-            return area;
-        };
-        services.sound = &sound;
-        services.shell = &shell;
-        services.heap = &heap;
-        services.errors = &errors;
-        services.endProgram = [this](int status) { endedWith = status; };
-        window = std::make_unique<TForm1>(std::move(services));
-    }
-    ~Fixture() { heap.Open(); }
-    Fixture(const Fixture &) = delete;
-    Fixture &operator=(const Fixture &) = delete;
-
-    FakeMemory memory;
-    CountingSound sound;
-    RecordingShell shell;
-    GatedHeap heap;
-    RecordingErrorBox errors;
-    FakeNotificationArea *tray = nullptr;
-    std::optional<int> endedWith;
-    std::unique_ptr<TForm1> window;
-};
-
 // What the two run states show, as the test reads it off the window.
 struct RunStateView {
     QString caption;
@@ -121,7 +85,7 @@ class MainWindowTest : public QObject {
 
 private slots:
     void startState() {
-        Fixture f;
+        MainWindowFixture f;
         TForm1 &w = *f.window;
         QCOMPARE(Form1, &w);
         QCOMPARE(w.windowTitle(), Latin1(kCaption));
@@ -173,7 +137,7 @@ private slots:
         QFETCH(int, percent);
         QFETCH(int, level);
         QFETCH(QColor, color);
-        Fixture f;
+        MainWindowFixture f;
         TForm1 &w = *f.window;
         f.memory.available = available;
         w.Timer1Timer(w.Timer1);
@@ -191,7 +155,7 @@ private slots:
     }
 
     void passRunsTicksAndEndsInStandby() {
-        Fixture f(false);
+        MainWindowFixture f(false);
         TForm1 &w = *f.window;
         ExpectStandby(w);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
@@ -213,7 +177,7 @@ private slots:
     }
 
     void ticksCountOnTheGauge() {
-        Fixture f;
+        MainWindowFixture f;
         TForm1 &w = *f.window;
         w.StartFreeProcedure();
         for (int tick = 1; tick <= 3; ++tick) {
@@ -224,7 +188,7 @@ private slots:
     }
 
     void stopWhileAllocatingEndsWithoutTicks() {
-        Fixture f(false);
+        MainWindowFixture f(false);
         TForm1 &w = *f.window;
         w.Button1->click();
         f.heap.WaitForRequest();
@@ -242,7 +206,7 @@ private slots:
     }
 
     void manualPassSaysWhatItAttempts() {
-        Fixture f(false);
+        MainWindowFixture f(false);
         TForm1 &w = *f.window;
         w.ManualFree->click();
         QVERIFY(w.TrackBar1->isEnabled());
@@ -257,7 +221,7 @@ private slots:
     }
 
     void onlyTheExactGoCaptionStartsAPass() {
-        Fixture f;
+        MainWindowFixture f;
         TForm1 &w = *f.window;
         w.Button1->setText(QStringLiteral("&go!")); // differs in letter case: counts as freeing
         w.Button1->click();
@@ -267,7 +231,7 @@ private slots:
     }
 
     void sliderAndManualCaption() {
-        Fixture f;
+        MainWindowFixture f;
         TForm1 &w = *f.window;
         QCOMPARE(w.ManualFree->text(), Latin1(kManualDesigned)); // setting the range sent nothing
         w.ManualFree->click();
@@ -301,7 +265,7 @@ private slots:
     }
 
     void clickingTheAutoFreeTextSelectsIt() {
-        Fixture f;
+        MainWindowFixture f;
         TForm1 &w = *f.window;
         w.show();
         w.ManualFree->click();
@@ -311,7 +275,7 @@ private slots:
     }
 
     void exitEndsWithStatusZero() {
-        Fixture f;
+        MainWindowFixture f;
         f.window->Exit1->trigger();
         QCOMPARE(f.endedWith, std::optional<int>(0));
         f.endedWith.reset();
@@ -321,7 +285,7 @@ private slots:
     }
 
     void windowGoneDuringAPassIsNeverTouched() {
-        auto f = std::make_unique<Fixture>(false);
+        auto f = std::make_unique<MainWindowFixture>(false);
         f->window->Button1->click();
         f->heap.WaitForRequest();
         f->window.reset(); // the window closes while the worker allocates

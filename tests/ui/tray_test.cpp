@@ -15,38 +15,12 @@
 
 namespace {
 
-bool SameImage(const QIcon &icon, const QPixmap &picture) {
-    return !picture.isNull() && icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
-           picture.toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
 // A shown main window over a fake notification area.
-struct TrayFixture {
-    explicit TrayFixture(bool trayAvailable = true) {
-        MainWindowServices services;
-        services.memoryStatus = [this](MEMORYSTATUS &status) { memory.Fill(status); };
-        services.notificationArea = [this, trayAvailable] {
-            auto area = std::make_unique<FakeNotificationArea>(trayAvailable);
-            tray = area.get();
-            return area;
-        };
-        services.sound = &sound;
-        services.shell = &shell;
-        services.errors = &errors;
-        services.endProgram = [](int) {};
-        window = std::make_unique<TForm1>(std::move(services));
-        window->show();
-    }
+struct TrayFixture : MainWindowFixture {
+    explicit TrayFixture(bool trayAvailable = true) : MainWindowFixture(true, trayAvailable) { window->show(); }
 
     void GoToTray() const { window->GotoTray1->trigger(); }
     void Refresh() const { window->Timer1Timer(window->Timer1); }
-
-    FakeMemory memory;
-    CountingSound sound;
-    RecordingShell shell;
-    RecordingErrorBox errors;
-    FakeNotificationArea *tray = nullptr;
-    std::unique_ptr<TForm1> window;
 };
 
 void ExpectOnScreen(const TrayFixture &f) {

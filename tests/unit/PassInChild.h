@@ -5,14 +5,13 @@
 
 #include "Heap.h"
 #include "MemFree.h"
+#include "WaitingPassSink.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -46,35 +45,15 @@ private:
     ElementHeap &inner_;
 };
 
-class CountingSink final : public PassSink {
-public:
-    void Tick() override { ++ticks; }
-    void End() override {
-        const std::lock_guard lock(mutex_);
-        ended_ = true;
-        done_.notify_all();
-    }
-    void Wait() {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return ended_; });
-    }
-    std::int64_t ticks = 0;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool ended_ = false;
-};
-
 // Runs a manual pass of megabytes on heap, in this process.
 inline PassReport RunPass(ElementHeap &heap, std::int32_t megabytes) {
     CountedHeap counted(heap);
-    auto sink = std::make_shared<CountingSink>();
+    auto sink = std::make_shared<WaitingPassSink>();
     MemFree worker(true, PassSettings{true, megabytes, 1}, sink, counted);
     worker.Resume();
-    sink->Wait();
+    sink->WaitForEnd();
     worker.WaitFor();
-    return {sink->ticks, 1, counted.requests, counted.granted};
+    return {sink->Ticks(), 1, counted.requests, counted.granted};
 }
 
 // Forks; the child runs prepare() (false: exit 3), then a pass on the system
