@@ -21,8 +21,7 @@ constexpr int kRounds = 7;
 constexpr int kRefreshesPerRound = 2000;
 constexpr int kComputesPerRound = 200000;
 
-template <class Work>
-double MedianMicroseconds(int perRound, Work work) {
+template <class Work> double MedianMicroseconds(int perRound, Work work) {
     std::vector<double> rounds;
     for (int round = 0; round < kRounds; ++round) {
         const auto start = Clock::now();
@@ -56,9 +55,11 @@ int main(int argc, char **argv) {
     const Baseline baseline = ComputeBaseline(snapshot);
     volatile std::int32_t sink = 0;
     const double compute = MedianMicroseconds(kComputesPerRound, [&](int i) {
-        sink = ComputeStatus(snapshot.dwAvailPhys - static_cast<std::uint32_t>(i), baseline, true).FreePercent;
+        sink =
+            ComputeStatus(snapshot.dwAvailPhys - static_cast<std::uint32_t>(i), baseline, true).FreePercent;
     });
-    const double read = MedianMicroseconds(kRefreshesPerRound, [&snapshot](int) { GlobalMemoryStatus(snapshot); });
+    const double read =
+        MedianMicroseconds(kRefreshesPerRound, [&snapshot](int) { GlobalMemoryStatus(snapshot); });
 
     std::printf("refresh (Timer1Timer, offscreen) %.1f us  of which GlobalMemoryStatus %.1f us  "
                 "ComputeStatus %.2f us\n",

@@ -33,8 +33,8 @@ void WriteElements(std::byte *block, std::int64_t first, std::int64_t end) noexc
     }
 }
 
-MemFree::MemFree(bool CreateSuspended, const PassSettings &settings,
-                 std::shared_ptr<PassSink> sink, ElementHeap &heap)
+MemFree::MemFree(bool CreateSuspended, const PassSettings &settings, std::shared_ptr<PassSink> sink,
+                 ElementHeap &heap)
     : TThread(CreateSuspended), settings_(settings), sink_(std::move(sink)), heap_(heap) {}
 
 void MemFree::WriteStep(std::byte *block, std::int64_t first, std::int64_t end) noexcept {

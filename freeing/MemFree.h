@@ -10,9 +10,9 @@
 
 // What a pass works on, read once when it begins.
 struct PassSettings {
-    bool ManualMode = false;           // ManualFree checked
-    std::int32_t SliderPosition = 1;   // TrackBar1.Position
-    std::int32_t TotalPhysMB = 1;      // from the start-up baseline
+    bool ManualMode = false;         // ManualFree checked
+    std::int32_t SliderPosition = 1; // TrackBar1.Position
+    std::int32_t TotalPhysMB = 1;    // from the start-up baseline
 };
 
 // Where a pass's two outputs go. Both are called on the worker thread; the

@@ -116,14 +116,13 @@ StatusView ComputeStatus(std::uint32_t availPhys, const Baseline &baseline, bool
 
     StatusView view;
     view.StatusText = std::to_string(availPhys) + " bytes (" + freeMBText + " MB) free / " +
-                      baseline.TotalPhysBytesText + " bytes (" + baseline.TotalPhysMBText +
-                      " MB) installed";
+                      baseline.TotalPhysBytesText + " bytes (" + baseline.TotalPhysMBText + " MB) installed";
     view.FreePercent = FreePercentOf(availPhys, baseline.TotalPhysBytes);
     view.Level = LevelOf(availPhys, baseline);
     view.GaugeColor = GaugeColorOf(view.Level);
     if (trayIconVisible) {
-        view.TrayHint = "Brevora Lite: " + freeMBText + " MB free / " + baseline.TotalPhysMBText +
-                        " MB total";
+        view.TrayHint =
+            "Brevora Lite: " + freeMBText + " MB free / " + baseline.TotalPhysMBText + " MB total";
     }
     return view;
 }

@@ -40,4 +40,6 @@ struct StatusView {
 [[nodiscard]] RgbColor GaugeColorOf(MemoryLevel level) noexcept;
 
 inline constexpr int kLevelCount = 3;
-[[nodiscard]] constexpr int IndexOf(MemoryLevel level) noexcept { return static_cast<int>(level); }
+[[nodiscard]] constexpr int IndexOf(MemoryLevel level) noexcept {
+    return static_cast<int>(level);
+}

@@ -8,8 +8,8 @@ void UiPassSink::Tick() {
     const std::lock_guard lock(mutex_);
     if (window_ != nullptr) {
         // Queued on the window: dropped by Qt if the window is destroyed first.
-        QMetaObject::invokeMethod(window_, [window = window_] { window->GaugeTick(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window_, [window = window_] { window->GaugeTick(); }, Qt::QueuedConnection);
     }
 }
 

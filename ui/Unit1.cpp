@@ -41,12 +41,14 @@ namespace {
 
 constexpr QColor kNavy{0, 0, 128};
 constexpr QColor kRed{255, 0, 0};
-constexpr int kLabel1Pixels = 19;  // Arial 14 pt
-constexpr int kLabel2Pixels = 15;  // Papyrus 11 pt
+constexpr int kLabel1Pixels = 19; // Arial 14 pt
+constexpr int kLabel2Pixels = 15; // Papyrus 11 pt
 constexpr int kSliderArrowStep = 1;
 constexpr int kSliderPageStep = 2;
 
-QString Latin1(const char *text) { return QString::fromLatin1(text); }
+QString Latin1(const char *text) {
+    return QString::fromLatin1(text);
+}
 
 } // namespace
 
@@ -244,8 +246,9 @@ void TForm1::CreateControls() {
     // of a drag or key press even where the position stays.
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(TrackBar1); });
     connect(TrackBar1, &QSlider::sliderReleased, this, [this] { TrackBar1Change(TrackBar1); });
-    connect(TrackBar1, &QSlider::actionTriggered, this, [this] { TrackBar1Change(TrackBar1); },
-            Qt::QueuedConnection);
+    connect(
+        TrackBar1, &QSlider::actionTriggered, this, [this] { TrackBar1Change(TrackBar1); },
+        Qt::QueuedConnection);
 }
 
 void TForm1::CreateComponents() {
@@ -277,11 +280,13 @@ void TForm1::keyPressEvent(QKeyEvent *event) {
     QMainWindow::keyPressEvent(event);
 }
 
-int TForm1::OuterWidth() const { return width() + 2 * kDesignedFrameWidth; }
+int TForm1::OuterWidth() const {
+    return width() + 2 * kDesignedFrameWidth;
+}
 
 Baseline TForm1::CurrentBaseline() const {
-    return Baseline{*TotalPhysBytes, *TotalPhysMB, *QuarterOfTotal, *TenthOfTotal,
-                    *TotalPhysBytesText, *TotalPhysMBText};
+    return Baseline{*TotalPhysBytes, *TotalPhysMB,        *QuarterOfTotal,
+                    *TenthOfTotal,   *TotalPhysBytesText, *TotalPhysMBText};
 }
 
 void TForm1::FormCreate(QObject * /*Sender*/) {
@@ -327,7 +332,9 @@ void TForm1::Timer1Timer(QObject * /*Sender*/) {
     }
 }
 
-void TForm1::GaugeTick() { CGauge1->SetProgress(CGauge1->Progress() + 1); }
+void TForm1::GaugeTick() {
+    CGauge1->SetProgress(CGauge1->Progress() + 1);
+}
 
 void TForm1::Button1Click(QObject * /*Sender*/) {
     if (Button1->text() != Latin1(kGo)) {
@@ -361,10 +368,10 @@ void TForm1::StartFreeProcedure() {
     CGauge1->SetProgress(0);
     Timer1->stop();
     CGauge1->SetForeColor(QColor(clBlue.red, clBlue.green, clBlue.blue));
-    const QString text = ManualFree->isChecked()
-                             ? Latin1(kAttemptingPrefix) + QString::number(TrackBar1->value()) +
-                                   Latin1(kAttemptingSuffix)
-                             : Latin1(kAutoFreeing);
+    const QString text =
+        ManualFree->isChecked()
+            ? Latin1(kAttemptingPrefix) + QString::number(TrackBar1->value()) + Latin1(kAttemptingSuffix)
+            : Latin1(kAutoFreeing);
     StaticText1->SetCaption(text);
     StaticText1->SetLeft((OuterWidth() - StaticText1->Width()) / 2);
     StaticText1->repaint();
@@ -387,11 +394,17 @@ void TForm1::EndFreeProcedure() {
     Button1->setToolTip(Latin1(kGoHint));
 }
 
-void TForm1::AutoFreeClick(QObject * /*Sender*/) { TrackBar1->setEnabled(false); }
+void TForm1::AutoFreeClick(QObject * /*Sender*/) {
+    TrackBar1->setEnabled(false);
+}
 
-void TForm1::ManualFreeClick(QObject * /*Sender*/) { TrackBar1->setEnabled(true); }
+void TForm1::ManualFreeClick(QObject * /*Sender*/) {
+    TrackBar1->setEnabled(true);
+}
 
-void TForm1::StaticText2Click(QObject * /*Sender*/) { AutoFree->setChecked(true); }
+void TForm1::StaticText2Click(QObject * /*Sender*/) {
+    AutoFree->setChecked(true);
+}
 
 void TForm1::TrackBar1Change(QObject * /*Sender*/) {
     ManualFree->setText(Latin1(kManualPrefix) + QString::number(TrackBar1->value()) + Latin1(kManualSuffix));
@@ -413,7 +426,9 @@ void TForm1::TrayComp1Restore(QObject * /*Sender*/) {
     }
 }
 
-void TForm1::Exit1Click(QObject * /*Sender*/) { services_.endProgram(0); }
+void TForm1::Exit1Click(QObject * /*Sender*/) {
+    services_.endProgram(0);
+}
 
 void TForm1::Settings1Click(QObject * /*Sender*/) {
     Form2 = new TForm2(Form1);

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-
 int main(int argc, char **argv) {
     if (!DisplayAvailable()) {
         std::fprintf(stderr, "brevora-lite: no display to show its window on (DISPLAY is not set); "

@@ -35,6 +35,5 @@ public:
 #if !defined(_WIN32)
 // The system heap, judging each request against usableMemory() (bytes)
 // instead of the live figures: for tests of low-memory machines.
-[[nodiscard]] std::unique_ptr<ElementHeap>
-MakeSystemHeap(std::function<std::uint64_t()> usableMemory);
+[[nodiscard]] std::unique_ptr<ElementHeap> MakeSystemHeap(std::function<std::uint64_t()> usableMemory);
 #endif

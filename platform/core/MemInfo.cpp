@@ -45,19 +45,18 @@ std::optional<std::uint64_t> ParseFigure(std::string_view rest) {
 
 MemInfoFigures ParseMemInfo(std::string_view text) {
     MemInfoFigures figures;
-    const std::array<std::pair<std::string_view, std::optional<std::uint64_t> MemInfoFigures::*>, 10>
-        fields{{
-            {"MemTotal", &MemInfoFigures::memTotal},
-            {"MemFree", &MemInfoFigures::memFree},
-            {"MemAvailable", &MemInfoFigures::memAvailable},
-            {"Buffers", &MemInfoFigures::buffers},
-            {"Cached", &MemInfoFigures::cached},
-            {"SwapTotal", &MemInfoFigures::swapTotal},
-            {"SwapFree", &MemInfoFigures::swapFree},
-            {"CommitLimit", &MemInfoFigures::commitLimit},
-            {"Committed_AS", &MemInfoFigures::committedAs},
-            {"VmallocTotal", &MemInfoFigures::vmallocTotal},
-        }};
+    const std::array<std::pair<std::string_view, std::optional<std::uint64_t> MemInfoFigures::*>, 10> fields{{
+        {"MemTotal", &MemInfoFigures::memTotal},
+        {"MemFree", &MemInfoFigures::memFree},
+        {"MemAvailable", &MemInfoFigures::memAvailable},
+        {"Buffers", &MemInfoFigures::buffers},
+        {"Cached", &MemInfoFigures::cached},
+        {"SwapTotal", &MemInfoFigures::swapTotal},
+        {"SwapFree", &MemInfoFigures::swapFree},
+        {"CommitLimit", &MemInfoFigures::commitLimit},
+        {"Committed_AS", &MemInfoFigures::committedAs},
+        {"VmallocTotal", &MemInfoFigures::vmallocTotal},
+    }};
 
     while (!text.empty()) {
         const auto end = text.find('\n');

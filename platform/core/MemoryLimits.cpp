@@ -82,8 +82,7 @@ std::optional<CgroupMount> FindMemoryCgroupMount(std::string_view mountInfo) {
     return unified;
 }
 
-std::optional<std::string> FindMemoryCgroupPath(std::string_view procSelfCgroup,
-                                                CgroupVersion version) {
+std::optional<std::string> FindMemoryCgroupPath(std::string_view procSelfCgroup, CgroupVersion version) {
     for (const std::string_view line : Split(procSelfCgroup, '\n')) {
         // hierarchy-id:controller-list:path
         const auto first = line.find(':');
@@ -131,8 +130,7 @@ std::optional<std::uint64_t> ParseCgroupStat(std::string_view text, std::string_
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> CgroupMemoryRoom(std::string_view mountInfo,
-                                              std::string_view procSelfCgroup,
+std::optional<std::uint64_t> CgroupMemoryRoom(std::string_view mountInfo, std::string_view procSelfCgroup,
                                               const FileReader &read) {
     const auto mount = FindMemoryCgroupMount(mountInfo);
     if (!mount) {
@@ -168,10 +166,8 @@ std::optional<std::uint64_t> CgroupMemoryRoom(std::string_view mountInfo,
         if (limit) {
             const auto usageText = read(base + usageFile);
             const auto statText = read(base + "/memory.stat");
-            const std::uint64_t usage =
-                usageText ? ParseCgroupNumber(*usageText).value_or(*limit) : *limit;
-            const std::uint64_t cache =
-                statText ? ParseCgroupStat(*statText, cacheKey).value_or(0) : 0;
+            const std::uint64_t usage = usageText ? ParseCgroupNumber(*usageText).value_or(*limit) : *limit;
+            const std::uint64_t cache = statText ? ParseCgroupStat(*statText, cacheKey).value_or(0) : 0;
             const std::uint64_t used = usage > cache ? usage - cache : 0;
             const std::uint64_t here = *limit > used ? *limit - used : 0;
             room = room ? std::min(*room, here) : here;
@@ -188,8 +184,7 @@ std::uint64_t ReserveFor(const MemInfoFigures &figures) noexcept {
     return std::max(kMinimumReserve, figures.memTotal.value_or(0) / kReserveDivisor);
 }
 
-std::uint64_t UsableMemory(const MemInfoFigures &figures,
-                           std::optional<std::uint64_t> cgroupRoom) noexcept {
+std::uint64_t UsableMemory(const MemInfoFigures &figures, std::optional<std::uint64_t> cgroupRoom) noexcept {
     const std::uint64_t canBeHad =
         SaturatingAdd(AvailablePhysical(figures).value_or(0), figures.swapFree.value_or(0));
     const std::uint64_t reserve = ReserveFor(figures);
@@ -210,7 +205,7 @@ std::uint64_t ReadUsableMemory() {
         }
         return text;
     };
-    const auto room = CgroupMemoryRoom(ReadSmallFile("/proc/self/mountinfo"),
-                                       ReadSmallFile("/proc/self/cgroup"), readFile);
+    const auto room =
+        CgroupMemoryRoom(ReadSmallFile("/proc/self/mountinfo"), ReadSmallFile("/proc/self/cgroup"), readFile);
     return UsableMemory(ParseMemInfo(ReadSmallFile(kMemInfoPath)), room);
 }

@@ -35,17 +35,15 @@ struct CgroupMount {
 [[nodiscard]] std::optional<std::uint64_t> ParseCgroupNumber(std::string_view text);
 
 // The value of "key value" in memory.stat.
-[[nodiscard]] std::optional<std::uint64_t> ParseCgroupStat(std::string_view text,
-                                                           std::string_view key);
+[[nodiscard]] std::optional<std::uint64_t> ParseCgroupStat(std::string_view text, std::string_view key);
 
 // Reads a file's whole text; empty optional when it cannot be read.
 using FileReader = std::function<std::optional<std::string>(const std::string &path)>;
 
 // The smallest room (limit − usage + reclaimable file cache) over the
 // process's cgroup and its ancestors; none where no limit is set.
-[[nodiscard]] std::optional<std::uint64_t> CgroupMemoryRoom(std::string_view mountInfo,
-                                                            std::string_view procSelfCgroup,
-                                                            const FileReader &read);
+[[nodiscard]] std::optional<std::uint64_t>
+CgroupMemoryRoom(std::string_view mountInfo, std::string_view procSelfCgroup, const FileReader &read);
 
 // Memory kept back from every request, so that the rest of the desktop keeps
 // running while a pass holds its block.

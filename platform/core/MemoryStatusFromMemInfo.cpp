@@ -25,8 +25,7 @@ MEMORYSTATUS MemoryStatusFromMemInfo(std::string_view memInfoText) {
     }
     // Page file: physical memory plus swap, as on the system this record comes from.
     status.dwTotalPageFile = SaturateToUint32(SaturatingSum(total, figures.swapTotal.value_or(0)));
-    status.dwAvailPageFile =
-        SaturateToUint32(SaturatingSum(available, figures.swapFree.value_or(0)));
+    status.dwAvailPageFile = SaturateToUint32(SaturatingSum(available, figures.swapFree.value_or(0)));
     status.dwTotalVirtual = SaturateToUint32(figures.vmallocTotal.value_or(0));
     status.dwAvailVirtual = status.dwTotalVirtual;
     return status;

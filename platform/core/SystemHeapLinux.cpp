@@ -64,8 +64,7 @@ private:
     static std::byte *MapAligned(std::size_t bytes) noexcept {
         const std::size_t length = RoundUpToHugePage(bytes);
         const std::size_t mapped = length + kHugePageSize;
-        void *raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                           -1, 0);
+        void *raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw == MAP_FAILED) {
             return nullptr;
         }

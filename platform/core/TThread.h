@@ -23,9 +23,7 @@ public:
 
     // Only sets the stop flag; neither waits nor changes anything else.
     void Terminate() noexcept { terminated_.store(true, std::memory_order_relaxed); }
-    [[nodiscard]] bool Terminated() const noexcept {
-        return terminated_.load(std::memory_order_relaxed);
-    }
+    [[nodiscard]] bool Terminated() const noexcept { return terminated_.load(std::memory_order_relaxed); }
 
     // Waits for Execute to return. Only for threads that do not free themselves.
     void WaitFor();

@@ -13,9 +13,9 @@ void InstallFontSubstitutes() {
                            QStringLiteral("DejaVu Sans")};
     QFont::insertSubstitutions(QString::fromLatin1(kWindowFontFamily), sans);
     QFont::insertSubstitutions(QString::fromLatin1(kArialFamily), sans);
-    QFont::insertSubstitutions(QString::fromLatin1(kPapyrusFamily),
-                               {QStringLiteral("Z003"), QStringLiteral("URW Chancery L"),
-                                QStringLiteral("TeX Gyre Chorus")});
+    QFont::insertSubstitutions(
+        QString::fromLatin1(kPapyrusFamily),
+        {QStringLiteral("Z003"), QStringLiteral("URW Chancery L"), QStringLiteral("TeX Gyre Chorus")});
 }
 
 QFont DesignedFont(const char *family, int pixelHeight, FontStyle style) {

@@ -5,8 +5,7 @@
 
 #include <exception>
 
-TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv), errorBox_(&MessageErrorBox()) {
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), errorBox_(&MessageErrorBox()) {
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     setDesktopFileName(QString::fromLatin1(kDesktopFileName));
 }

@@ -15,7 +15,8 @@ QString MnemonicHtml(const QString &caption) {
         if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
             ++i;
             const QString letter = QString(caption[i]).toHtmlEscaped();
-            html += caption[i] == QLatin1Char('&') ? letter : QStringLiteral("<u>") + letter + QStringLiteral("</u>");
+            html += caption[i] == QLatin1Char('&') ? letter
+                                                   : QStringLiteral("<u>") + letter + QStringLiteral("</u>");
         } else {
             html += QString(caption[i]).toHtmlEscaped();
         }

@@ -52,7 +52,9 @@ void TTrayIcon::SetHint(const QString &hint) {
     }
 }
 
-void TTrayIcon::Minimize() { window_->hide(); }
+void TTrayIcon::Minimize() {
+    window_->hide();
+}
 
 void TTrayIcon::Restore() {
     if (window_->isHidden() || window_->isMinimized()) {

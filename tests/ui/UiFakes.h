@@ -121,15 +121,18 @@ private:
 };
 
 inline bool SameImage(const QIcon &icon, const QPixmap &picture) {
-    return !picture.isNull() && icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
-           picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    return !picture.isNull() &&
+           icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
+               picture.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 // A main window over fakes, with what they recorded.
 struct MainWindowFixture {
     explicit MainWindowFixture(bool heapOpen = true, bool trayAvailable = true) : heap(heapOpen) {
         MainWindowServices services;
-        services.memoryStatus = [this](MEMORYSTATUS &status) { memory.Fill(status); };
+        services.memoryStatus = [this](MEMORYSTATUS &status) {
+            memory.Fill(status);
+        };
         services.notificationArea = [this, trayAvailable] {
             auto area = std::make_unique<FakeNotificationArea>(trayAvailable);
             tray = area.get();
@@ -139,7 +142,9 @@ struct MainWindowFixture {
         services.shell = &shell;
         services.heap = &heap;
         services.errors = &errors;
-        services.endProgram = [this](int status) { endedWith = status; };
+        services.endProgram = [this](int status) {
+            endedWith = status;
+        };
         window = std::make_unique<TForm1>(std::move(services));
     }
     ~MainWindowFixture() { heap.Open(); }

@@ -29,7 +29,9 @@ namespace {
 
 constexpr int kPassTimeoutMs = 10000;
 
-QString Latin1(const char *text) { return QString::fromLatin1(text); }
+QString Latin1(const char *text) {
+    return QString::fromLatin1(text);
+}
 
 // What the two run states show, as the test reads it off the window.
 struct RunStateView {
@@ -42,7 +44,8 @@ struct RunStateView {
 
 RunStateView ReadRunState(const TForm1 &w) {
     const bool modes = w.AutoFree->isEnabled() && w.ManualFree->isEnabled() && w.StaticText2->isEnabled();
-    const bool modesOff = !w.AutoFree->isEnabled() && !w.ManualFree->isEnabled() && !w.StaticText2->isEnabled();
+    const bool modesOff =
+        !w.AutoFree->isEnabled() && !w.ManualFree->isEnabled() && !w.StaticText2->isEnabled();
     if (!modes && !modesOff) {
         qWarning("mode controls are partly enabled");
     }
@@ -124,9 +127,12 @@ private slots:
         QTest::addColumn<int>("percent");
         QTest::addColumn<int>("level");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("plenty") << 201326592U << "201326592 bytes (192 MB) free" << 37 << 0 << QColor(0, 0, 255);
-        QTest::newRow("low") << 100000000U << "100000000 bytes (95 MB) free" << 18 << 1 << QColor(255, 255, 0);
-        QTest::newRow("critical") << 50000000U << "50000000 bytes (47 MB) free" << 9 << 2 << QColor(255, 0, 0);
+        QTest::newRow("plenty") << 201326592U << "201326592 bytes (192 MB) free" << 37 << 0
+                                << QColor(0, 0, 255);
+        QTest::newRow("low") << 100000000U << "100000000 bytes (95 MB) free" << 18 << 1
+                             << QColor(255, 255, 0);
+        QTest::newRow("critical") << 50000000U << "50000000 bytes (47 MB) free" << 9 << 2
+                                  << QColor(255, 0, 0);
         QTest::newRow("above total") << 1073741824U << "1073741824 bytes (1024 MB) free" << 100 << 0
                                      << QColor(0, 0, 255);
     }
@@ -290,7 +296,7 @@ private slots:
         f->heap.WaitForRequest();
         f->window.reset(); // the window closes while the worker allocates
         QVERIFY(Form1 == nullptr);
-        f->heap.Open();    // the worker goes on, ticks into nothing, ends without waiting
+        f->heap.Open(); // the worker goes on, ticks into nothing, ends without waiting
         QTest::qWait(200);
         QCOMPARE(f->sound.plays, 0);
     }
@@ -312,13 +318,20 @@ private slots:
     void errorBoxTextRule_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Out of memory" << "Out of memory.";
-        QTest::newRow("digit") << "Code 5" << "Code 5.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("bang") << "Stop!" << "Stop!";
-        QTest::newRow("paren") << "(x)" << "(x)";
-        QTest::newRow("comma") << "a," << "a,";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Out of memory"
+                                << "Out of memory.";
+        QTest::newRow("digit") << "Code 5"
+                               << "Code 5.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("bang") << "Stop!"
+                              << "Stop!";
+        QTest::newRow("paren") << "(x)"
+                               << "(x)";
+        QTest::newRow("comma") << "a,"
+                               << "a,";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void errorBoxTextRule() {
@@ -330,8 +343,12 @@ private slots:
     void failureInFormCreateShowsTheBoxAndTheWindowStill() {
         RecordingErrorBox errors;
         MainWindowServices services;
-        services.memoryStatus = [](MEMORYSTATUS &) { throw std::runtime_error("No figures"); };
-        services.notificationArea = [] { return std::make_unique<FakeNotificationArea>(); };
+        services.memoryStatus = [](MEMORYSTATUS &) {
+            throw std::runtime_error("No figures");
+        };
+        services.notificationArea = [] {
+            return std::make_unique<FakeNotificationArea>();
+        };
         services.errors = &errors;
         TForm1 window(std::move(services));
         QCOMPARE(errors.messages, std::vector<std::string>{"No figures"});

@@ -17,7 +17,9 @@ namespace {
 
 // A shown main window over a fake notification area.
 struct TrayFixture : MainWindowFixture {
-    explicit TrayFixture(bool trayAvailable = true) : MainWindowFixture(true, trayAvailable) { window->show(); }
+    explicit TrayFixture(bool trayAvailable = true) : MainWindowFixture(true, trayAvailable) {
+        window->show();
+    }
 
     void GoToTray() const { window->GotoTray1->trigger(); }
     void Refresh() const { window->Timer1Timer(window->Timer1); }
@@ -85,8 +87,9 @@ private slots:
     void singleAndMiddleClicksDoNothingOnXEmbed() {
         TrayFixture f;
         f.GoToTray();
-        for (const auto gesture : {NotificationArea::Gesture::LeftClick, NotificationArea::Gesture::MiddleClick,
-                                   NotificationArea::Gesture::Activate}) {
+        for (const auto gesture :
+             {NotificationArea::Gesture::LeftClick, NotificationArea::Gesture::MiddleClick,
+              NotificationArea::Gesture::Activate}) {
             f.tray->Make(gesture);
             QVERIFY(!f.window->isVisible());
             QVERIFY(f.tray->shown);
@@ -106,7 +109,8 @@ private slots:
         TrayFixture f(false);
         f.GoToTray();
         QCOMPARE(f.errors.messages, std::vector<std::string>{"Cannot Create System Shell Notification Icon"});
-        QCOMPARE(ErrorBoxText(f.errors.messages[0]), std::string("Cannot Create System Shell Notification Icon."));
+        QCOMPARE(ErrorBoxText(f.errors.messages[0]),
+                 std::string("Cannot Create System Shell Notification Icon."));
         QVERIFY(f.window->isVisible());
         QVERIFY(!f.window->TrayComp1->Visible());
     }

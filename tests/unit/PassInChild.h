@@ -58,8 +58,8 @@ inline PassReport RunPass(ElementHeap &heap, std::int32_t megabytes) {
 
 // Forks; the child runs prepare() (false: exit 3), then a pass on the system
 // heap. Empty when the child failed; the reason goes to failure.
-inline std::optional<PassReport> RunPassInChild(const std::function<bool()> &prepare,
-                                                std::int32_t megabytes, std::string &failure) {
+inline std::optional<PassReport> RunPassInChild(const std::function<bool()> &prepare, std::int32_t megabytes,
+                                                std::string &failure) {
     std::array<int, 2> fds{};
     if (pipe(fds.data()) != 0) {
         failure = "pipe failed";

@@ -35,19 +35,18 @@ TEST_P(BaselineFromTotal, MatchesTheStartUpFigures) {
     EXPECT_EQ(TickSpacingFor(baseline.TotalPhysMB), c.tickSpacing);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Totals, BaselineFromTotal,
-    testing::Values(BaselineCase{536870912U, 513, 134217728U, 53687091U, 52},
-                    BaselineCase{268435456U, 257, 67108864U, 26843545U, 26},
-                    BaselineCase{267812864U, 256, 66953216U, 26781286U, 26},
-                    BaselineCase{4294967295U, 4096, 1073741823U, 429496729U, 410},
-                    BaselineCase{2147483648U, 2049, 536870912U, 214748364U, 205},
-                    BaselineCase{1000000000U, 954, 250000000U, 100000000U, 96},
-                    BaselineCase{0U, 1, 0U, 0U, 1}));
+INSTANTIATE_TEST_SUITE_P(Totals, BaselineFromTotal,
+                         testing::Values(BaselineCase{536870912U, 513, 134217728U, 53687091U, 52},
+                                         BaselineCase{268435456U, 257, 67108864U, 26843545U, 26},
+                                         BaselineCase{267812864U, 256, 66953216U, 26781286U, 26},
+                                         BaselineCase{4294967295U, 4096, 1073741823U, 429496729U, 410},
+                                         BaselineCase{2147483648U, 2049, 536870912U, 214748364U, 205},
+                                         BaselineCase{1000000000U, 954, 250000000U, 100000000U, 96},
+                                         BaselineCase{0U, 1, 0U, 0U, 1}));
 
 TEST(TickSpacing, OnePerTenthOfTheRange) {
-    for (const auto &[max, spacing] : {std::pair{128, 13}, {256, 26}, {512, 52}, {1024, 103},
-                                       {10, 2}, {9, 1}}) {
+    for (const auto &[max, spacing] :
+         {std::pair{128, 13}, {256, 26}, {512, 52}, {1024, 103}, {10, 2}, {9, 1}}) {
         EXPECT_EQ(TickSpacingFor(max), spacing) << max;
     }
 }
@@ -87,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StatusCase{201326592U, "192", 37, MemoryLevel::Plenty},
                     StatusCase{100000000U, "95", 18, MemoryLevel::Low},
                     StatusCase{50000000U, "47", 9, MemoryLevel::Critical},
-                    StatusCase{134217728U, "128", 25, MemoryLevel::Low},     // exactly the quarter
+                    StatusCase{134217728U, "128", 25, MemoryLevel::Low}, // exactly the quarter
                     StatusCase{134217729U, "128", 25, MemoryLevel::Plenty},
-                    StatusCase{53687091U, "51", 9, MemoryLevel::Critical},   // exactly the tenth
+                    StatusCase{53687091U, "51", 9, MemoryLevel::Critical}, // exactly the tenth
                     StatusCase{53687092U, "51", 10, MemoryLevel::Low},
                     StatusCase{0U, "0", 0, MemoryLevel::Critical},
                     StatusCase{1048575U, "0", 0, MemoryLevel::Critical},

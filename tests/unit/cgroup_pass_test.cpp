@@ -51,7 +51,8 @@ public:
             directory_.clear();
             return;
         }
-        if (!WriteText(directory_ + (v1_ ? "/memory.limit_in_bytes" : "/memory.max"), std::to_string(kLimit))) {
+        if (!WriteText(directory_ + (v1_ ? "/memory.limit_in_bytes" : "/memory.max"),
+                       std::to_string(kLimit))) {
             reason_ = "cannot set a memory limit in " + directory_;
         }
     }
@@ -64,7 +65,9 @@ public:
     LimitedCgroup &operator=(const LimitedCgroup &) = delete;
 
     [[nodiscard]] const std::string &Unusable() const { return reason_; }
-    [[nodiscard]] bool Join() const { return WriteText(directory_ + "/cgroup.procs", std::to_string(getpid())); }
+    [[nodiscard]] bool Join() const {
+        return WriteText(directory_ + "/cgroup.procs", std::to_string(getpid()));
+    }
 
     // Processes the kernel killed in the cgroup for want of memory.
     [[nodiscard]] std::uint64_t OomKills() const {

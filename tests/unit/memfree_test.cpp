@@ -112,14 +112,15 @@ std::int64_t Written(const std::vector<WriteRange> &writes) {
     return total;
 }
 
-template <class Worker>
-void RunToEnd(Worker &worker, RecordingSink &sink) {
+template <class Worker> void RunToEnd(Worker &worker, RecordingSink &sink) {
     worker.Resume();
     sink.WaitForEnd();
     worker.WaitFor();
 }
 
-PassSettings Manual(std::int32_t megabytes) { return PassSettings{true, megabytes, 9999}; }
+PassSettings Manual(std::int32_t megabytes) {
+    return PassSettings{true, megabytes, 9999};
+}
 
 struct FiguresCase {
     std::int32_t megabytes;
@@ -150,13 +151,12 @@ TEST_P(PassFigures, FirstRequestSucceeds) {
     EXPECT_EQ(heap.released[0].second, c.elements);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Amounts, PassFigures,
-    testing::Values(FiguresCase{1, 104857, 1048, 104800, 57},
-                    FiguresCase{64, 6710886, 67108, 6710800, 86},
-                    FiguresCase{256, 26843545, 268435, 26843500, 45},
-                    FiguresCase{2048, 214748364, 2147483, 214748300, 64},
-                    FiguresCase{4096, 429496729, 4294967, 429496700, 29}));
+INSTANTIATE_TEST_SUITE_P(Amounts, PassFigures,
+                         testing::Values(FiguresCase{1, 104857, 1048, 104800, 57},
+                                         FiguresCase{64, 6710886, 67108, 6710800, 86},
+                                         FiguresCase{256, 26843545, 268435, 26843500, 45},
+                                         FiguresCase{2048, 214748364, 2147483, 214748300, 64},
+                                         FiguresCase{4096, 429496729, 4294967, 429496700, 29}));
 
 TEST(Pass, AutoFreeAsksForTotalPhysMB) {
     FakeHeap heap;
@@ -208,7 +208,9 @@ TEST(Pass, StopWhileAllocatingGivesNoTickAndEndsAfterTheAllocation) {
     FakeHeap heap(3);
     auto sink = std::make_shared<RecordingSink>();
     CountingMemFree worker(true, Manual(8), sink, heap);
-    heap.onAllocate = [&worker] { worker.Terminate(); };
+    heap.onAllocate = [&worker] {
+        worker.Terminate();
+    };
     RunToEnd(worker, *sink);
     EXPECT_EQ(heap.requests.size(), 4U); // the stop does not cut the retries short
     EXPECT_TRUE(worker.writes.empty());
@@ -246,10 +248,9 @@ TEST(Pass, WritesExtendedOneIntoEveryFilledElementAndNothingElse) {
 
     const std::vector<std::byte> &block = heap.Storage();
     constexpr std::int64_t kWritten = 104800;
-    const std::array<std::byte, 10> one{std::byte{0x00}, std::byte{0x00}, std::byte{0x00},
-                                        std::byte{0x00}, std::byte{0x00}, std::byte{0x00},
-                                        std::byte{0x00}, std::byte{0x80}, std::byte{0xFF},
-                                        std::byte{0x3F}};
+    const std::array<std::byte, 10> one{std::byte{0x00}, std::byte{0x00}, std::byte{0x00}, std::byte{0x00},
+                                        std::byte{0x00}, std::byte{0x00}, std::byte{0x00}, std::byte{0x80},
+                                        std::byte{0xFF}, std::byte{0x3F}};
     for (std::int64_t i = 0; i < kWritten; ++i) {
         ASSERT_EQ(std::memcmp(block.data() + i * 10, one.data(), one.size()), 0) << "element " << i;
     }
@@ -262,14 +263,14 @@ TEST(Pass, WritesExtendedOneIntoEveryFilledElementAndNothingElse) {
 
 TEST(WriteElements, AnyRangeWritesExactlyItsElements) {
     constexpr std::int64_t kCount = 40;
-    for (const auto &[first, end] : {std::pair<std::int64_t, std::int64_t>{0, 40}, {3, 29}, {8, 16},
-                                     {5, 6}, {7, 7}, {1, 39}}) {
+    for (const auto &[first, end] :
+         {std::pair<std::int64_t, std::int64_t>{0, 40}, {3, 29}, {8, 16}, {5, 6}, {7, 7}, {1, 39}}) {
         std::vector<std::byte> block(kCount * kElementSize, std::byte{0xAA});
         WriteElements(block.data(), first, end);
         for (std::int64_t i = 0; i < kCount; ++i) {
             const bool inside = i >= first && i < end;
-            const bool isOne = std::memcmp(block.data() + i * kElementSize, kElementOne.data(),
-                                           kElementOne.size()) == 0;
+            const bool isOne =
+                std::memcmp(block.data() + i * kElementSize, kElementOne.data(), kElementOne.size()) == 0;
             EXPECT_EQ(isOne, inside) << "range " << first << ".." << end << ", element " << i;
         }
     }

@@ -32,8 +32,7 @@ TEST(ParseMemInfo, ZeroMemAvailableIsAValueNotAMissingLine) {
 }
 
 TEST(ParseMemInfo, WithoutMemAvailableAddsFreeBuffersAndCached) {
-    const auto figures =
-        ParseMemInfo("MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 20 kB\nCached: 3 kB\n");
+    const auto figures = ParseMemInfo("MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 20 kB\nCached: 3 kB\n");
     EXPECT_EQ(AvailablePhysical(figures), 123U * 1024);
 }
 
@@ -61,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, MemoryStatusFromText,
     testing::Values(
         StatusCase{"real", kRealLooking, kSaturated, 2390280U * 1024},
-        StatusCase{"small", "MemTotal: 524288 kB\nMemAvailable: 196608 kB\n", 536870912U,
-                   201326592U},
+        StatusCase{"small", "MemTotal: 524288 kB\nMemAvailable: 196608 kB\n", 536870912U, 201326592U},
         StatusCase{"exactly4GiB", "MemTotal: 4194304 kB\nMemAvailable: 4194303 kB\n", kSaturated,
                    4294966272U},
         StatusCase{"noMemAvailable", "MemTotal: 1024 kB\nMemFree: 1 kB\nBuffers: 1 kB\nCached: 1 kB",
