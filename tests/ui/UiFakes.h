@@ -52,7 +52,7 @@ struct FakeMemory {
     }
 };
 
-// A heap whose requests wait until the test opens the gate; small blocks.
+// A heap whose requests wait until the test opens the gate.
 class GatedHeap final : public ElementHeap {
 public:
     explicit GatedHeap(bool open = true) : open_(open) {}
@@ -60,12 +60,17 @@ public:
     std::byte *Allocate(std::int64_t elementCount) noexcept override {
         std::unique_lock lock(mutex_);
         ++requests_;
+        ++busy_;
         changed_.notify_all();
         changed_.wait(lock, [this] { return open_; });
         storage_.assign(static_cast<std::size_t>(elementCount * kElementSize) + 1, std::byte{});
-        return storage_.data();
+        return storage_.data(); // held (busy) until released
     }
-    void Release(std::byte * /*block*/, std::int64_t /*elementCount*/) noexcept override {}
+    void Release(std::byte * /*block*/, std::int64_t /*elementCount*/) noexcept override {
+        const std::lock_guard lock(mutex_);
+        --busy_;
+        changed_.notify_all();
+    }
 
     void Open() {
         const std::lock_guard lock(mutex_);
@@ -76,12 +81,18 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return requests_ > 0; });
     }
+    // Until no pass holds or waits for a block: the heap may then go.
+    void WaitUntilIdle() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return busy_ == 0; });
+    }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool open_;
     int requests_ = 0;
+    int busy_ = 0;
     std::vector<std::byte> storage_;
 };
 
@@ -147,7 +158,12 @@ struct MainWindowFixture {
         };
         window = std::make_unique<TForm1>(std::move(services));
     }
-    ~MainWindowFixture() { heap.Open(); }
+    ~MainWindowFixture() {
+        // A pass may outlive the window, never the heap it writes into.
+        window.reset();
+        heap.Open();
+        heap.WaitUntilIdle();
+    }
     MainWindowFixture(const MainWindowFixture &) = delete;
     MainWindowFixture &operator=(const MainWindowFixture &) = delete;
 
