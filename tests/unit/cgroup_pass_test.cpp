@@ -81,7 +81,17 @@ private:
     bool v1_ = false;
 };
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kShadowMemoryIsCharged = true;
+#else
+constexpr bool kShadowMemoryIsCharged = false;
+#endif
+
 TEST(CgroupLimit, PassAskingForTwiceTheLimitEndsSmallerWithoutAnyKill) {
+    if (kShadowMemoryIsCharged) {
+        GTEST_SKIP() << "ThreadSanitizer's shadow of every written byte is charged to the cgroup, "
+                        "several times what the pass itself holds";
+    }
     const LimitedCgroup cgroup;
     if (!cgroup.Unusable().empty()) {
         GTEST_SKIP() << cgroup.Unusable();
