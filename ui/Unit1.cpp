@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "AppTexts.h"
+#include "DesignColors.h"
 #include "ErrorBox.h"
 #include "ExclamationSound.h"
 #include "Fonts.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -39,8 +41,6 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-constexpr QColor kNavy{0, 0, 128};
-constexpr QColor kRed{255, 0, 0};
 constexpr int kLabel1Pixels = 19; // Arial 14 pt
 constexpr int kLabel2Pixels = 15; // Papyrus 11 pt
 constexpr int kSliderArrowStep = 1;
@@ -48,6 +48,12 @@ constexpr int kSliderPageStep = 2;
 
 QString Latin1(const char *text) {
     return QString::fromLatin1(text);
+}
+
+void SetTextColor(QWidget &widget, QRgb color) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, QColor(color));
+    widget.setPalette(palette);
 }
 
 } // namespace
@@ -157,7 +163,7 @@ void TForm1::CreateControls() {
     CGauge1 = new TCGauge(client);
     CGauge1->setGeometry(4, 29, 391, 22);
     CGauge1->setToolTip(Latin1(kGaugeHint));
-    CGauge1->SetForeColor(kRed);
+    CGauge1->SetForeColor(QColor(kRed));
 
     Bevel1 = new QFrame(client);
     Bevel1->setFrameShape(QFrame::HLine);
@@ -166,13 +172,13 @@ void TForm1::CreateControls() {
 
     Label1 = new QLabel(Latin1(kTitle), client);
     Label1->setFont(DesignedFont(kArialFamily, kLabel1Pixels, {.bold = false, .italic = true}));
-    Label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128)"));
+    SetTextColor(*Label1, kNavy);
     Label1->move(3, 3);
     Label1->adjustSize();
 
     Label2 = new QLabel(Latin1(kSubtitle), client);
     Label2->setFont(DesignedFont(kPapyrusFamily, kLabel2Pixels, {.bold = true, .italic = true}));
-    Label2->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
+    SetTextColor(*Label2, kRed);
     Label2->move(172, 3);
     Label2->adjustSize();
 

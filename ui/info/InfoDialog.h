@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppTexts.h"
+#include "DesignColors.h"
 #include "TStaticText.h"
 
 #include <QDialog>
@@ -42,11 +43,6 @@ struct TextBox {
     TextLook look;
     const char *text;
 };
-
-// Designed colours.
-inline constexpr QRgb kNavy = qRgb(0, 0, 128);
-inline constexpr QRgb kBlue = qRgb(0, 0, 255);
-inline constexpr QRgb kMaroon = qRgb(128, 0, 0);
 
 // The window font, regular and bold.
 inline constexpr TextLook kWindowLook{.family = kWindowFontFamily, .pixels = kWindowFontPixels};
