@@ -41,7 +41,7 @@ BEGIN
       VALUE "FileDescription", "Frees and defragments your computer's memory to increase performance."
       VALUE "FileVersion", "$VERSION"
       VALUE "InternalName", "BRVORA"
-      VALUE "LegalCopyright", "Copyright (C) Corvane Solutions (TM). All rights reserved."
+      VALUE "LegalCopyright", "Copyright (C) 2002 Corvane Solutions (TM). All rights reserved."
       VALUE "LegalTrademarks", ""
       VALUE "OriginalFilename", "BRVORA"
       VALUE "ProductName", "BRVORA"
