@@ -27,10 +27,15 @@ public:
     int plays = 0;
 };
 
+// Records what would have been handed to the desktop.
 class RecordingShell final : public ShellOpener {
 public:
-    void Open(const std::string &address, QWidget * /*parent*/) override { opened.push_back(address); }
-    std::vector<std::string> opened;
+    struct Call {
+        std::string address;
+        QWidget *parent;
+    };
+    void Open(const std::string &address, QWidget *parent) override { calls.push_back({address, parent}); }
+    std::vector<Call> calls;
 };
 
 class RecordingErrorBox final : public ErrorBox {

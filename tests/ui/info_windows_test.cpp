@@ -36,15 +36,12 @@ QString Latin1(const char *text) {
     return QString::fromLatin1(text);
 }
 
-// Records what would have been handed to the desktop.
-class RecordingOpener final : public ShellOpener {
-public:
-    struct Call {
-        std::string address;
-        QWidget *parent;
-    };
-    void Open(const std::string &address, QWidget *parent) override { calls.push_back({address, parent}); }
-    std::vector<Call> calls;
+// One window of each kind, without an owner.
+struct ThreeWindows {
+    RecordingShell shell;
+    TForm2 notes{nullptr};
+    TForm3 about{nullptr, shell};
+    TForm4 contribution{nullptr, shell};
 };
 
 // Creates a window and stores it in its global, as the main window's menu
@@ -227,7 +224,7 @@ struct MainWindow {
 
     FakeMemory memory;
     CountingSound sound;
-    RecordingOpener shell;
+    RecordingShell shell;
     GatedHeap heap;
     RecordingErrorBox errors;
     std::unique_ptr<TForm1> window;
@@ -269,10 +266,8 @@ private slots:
     }
 
     void texts() {
-        RecordingOpener shell;
-        TForm2 notes(nullptr);
-        TForm3 about(nullptr, shell);
-        TForm4 contribution(nullptr, shell);
+        ThreeWindows windows;
+        auto &[shell, notes, about, contribution] = windows;
         struct Row {
             const QWidget *control;
             const char *text;
@@ -394,7 +389,7 @@ private slots:
         QFETCH(QSize, client);
         QFETCH(int, type);
         QFETCH(bool, minimizeBox);
-        RecordingOpener shell;
+        RecordingShell shell;
         const std::unique_ptr<InfoDialog> dialog(Create(window, nullptr, shell));
         QCOMPARE(dialog->size(), client);
         QCOMPARE(dialog->minimumSize(), client);
@@ -413,10 +408,8 @@ private slots:
     }
 
     void looks() {
-        RecordingOpener shell;
-        TForm2 notes(nullptr);
-        TForm3 about(nullptr, shell);
-        TForm4 contribution(nullptr, shell);
+        ThreeWindows windows;
+        auto &[shell, notes, about, contribution] = windows;
         const QColor system = QApplication::palette().color(QPalette::WindowText);
         const QColor navy(0, 0, 128);
         const QColor blue(0, 0, 255);
@@ -465,13 +458,13 @@ private slots:
     }
     void everyTextShownInFull() {
         QFETCH(Window, window);
-        RecordingOpener shell;
+        RecordingShell shell;
         const std::unique_ptr<InfoDialog> dialog(Create(window, nullptr, shell));
         ExpectEveryTextShownInFull(*dialog);
     }
 
     void continuationsFollowTheirSentence() {
-        RecordingOpener shell;
+        RecordingShell shell;
         TForm2 notes(nullptr);
         TForm4 contribution(nullptr, shell);
 
@@ -492,10 +485,8 @@ private slots:
     }
 
     void hintsAndPointers() {
-        RecordingOpener shell;
-        TForm2 notes(nullptr);
-        TForm3 about(nullptr, shell);
-        TForm4 contribution(nullptr, shell);
+        ThreeWindows windows;
+        auto &[shell, notes, about, contribution] = windows;
         struct Row {
             const QWidget *control;
             const char *hint;
@@ -530,7 +521,7 @@ private slots:
     void opensCentredEachTimeItIsShown_data() { everyTextShownInFull_data(); }
     void opensCentredEachTimeItIsShown() {
         QFETCH(Window, window);
-        RecordingOpener shell;
+        RecordingShell shell;
         QWidget owner; // lends its frame before the window has one of its own
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
@@ -574,7 +565,7 @@ private slots:
         QFETCH(Window, window);
         QFETCH(QKeySequence, keys);
         QFETCH(bool, closes);
-        RecordingOpener shell;
+        RecordingShell shell;
         QDialog *dialog = Create(window, nullptr, shell);
         QPointer<QDialog> guard(dialog);
         bool closedByKeys = false;
@@ -605,7 +596,7 @@ private slots:
     void lifecycle() {
         QFETCH(Window, window);
         QFETCH(bool, byButton);
-        RecordingOpener shell;
+        RecordingShell shell;
         QWidget owner;
         owner.show();
         for (int opening = 0; opening < 2; ++opening) {
@@ -637,7 +628,7 @@ private slots:
     }
 
     void usageNotesStayOnTopWhileTheProgramIsActive() {
-        RecordingOpener shell;
+        RecordingShell shell;
         QDialog *dialog = Create(Window::Notes, nullptr, shell);
         RunModal(dialog, [dialog] {
             QWindow *const native = dialog->windowHandle();
@@ -654,7 +645,7 @@ private slots:
     }
 
     void linksOpenTheirAddressesAndKeepTheWindow() {
-        RecordingOpener shell;
+        RecordingShell shell;
         QDialog *dialog = Create(Window::About, nullptr, shell);
         auto *about = static_cast<TForm3 *>(dialog);
         RunModal(dialog, [&] {
@@ -667,13 +658,13 @@ private slots:
         QCOMPARE(QString::fromStdString(shell.calls[0].address),
                  QStringLiteral("mailto:") + Latin1(kContactMail));
         QCOMPARE(QString::fromStdString(shell.calls[1].address), Latin1(kWebsite));
-        for (const RecordingOpener::Call &call : shell.calls) {
+        for (const RecordingShell::Call &call : shell.calls) {
             QCOMPARE(call.parent, dialog);
         }
     }
 
     void donationPictureOpensThePaymentPageEachClick() {
-        RecordingOpener shell;
+        RecordingShell shell;
         QDialog *dialog = Create(Window::Contribution, nullptr, shell);
         auto *contribution = static_cast<TForm4 *>(dialog);
         RunModal(dialog, [&] {
@@ -687,7 +678,7 @@ private slots:
             PaymentAddress({.host = kPaymentHost, .payee = kPayeeMail, .website = kWebsite});
         QVERIFY(expected.starts_with(std::string("https://") + kPaymentHost + "/xclick/business="));
         QCOMPARE(shell.calls.size(), std::size_t{2});
-        for (const RecordingOpener::Call &call : shell.calls) {
+        for (const RecordingShell::Call &call : shell.calls) {
             QCOMPARE(QString::fromStdString(call.address), QString::fromStdString(expected));
             QCOMPARE(call.parent, dialog);
         }

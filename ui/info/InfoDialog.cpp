@@ -73,11 +73,11 @@ TStaticText *CreateText(QWidget *parent, const TextBox &box) {
     return text;
 }
 
-QPushButton *CreateButton(QWidget *parent, const ButtonSpec &spec) {
-    auto *button = new QPushButton(QString::fromLatin1(spec.caption), parent);
-    button->setGeometry(spec.box);
-    if (spec.hint != nullptr) {
-        button->setToolTip(QString::fromLatin1(spec.hint));
+QPushButton *CreateButton(QWidget *parent, const ButtonLayout &layout) {
+    auto *button = new QPushButton(QString::fromLatin1(layout.caption), parent);
+    button->setGeometry(layout.box);
+    if (layout.hint != nullptr) {
+        button->setToolTip(QString::fromLatin1(layout.hint));
     }
     return button;
 }

@@ -55,13 +55,13 @@ inline constexpr TextLook kArialTitleLook{
 [[nodiscard]] TStaticText *CreateText(QWidget *parent, const TextBox &box);
 
 // A push button of a fixed window definition; no hint when `hint` is null.
-struct ButtonSpec {
+struct ButtonLayout {
     QRect box;
     const char *caption;
     const char *hint = nullptr;
 };
 
-[[nodiscard]] QPushButton *CreateButton(QWidget *parent, const ButtonSpec &spec);
+[[nodiscard]] QPushButton *CreateButton(QWidget *parent, const ButtonLayout &layout);
 
 // Where the next word goes after the word-wrapped text of `box`: the end of
 // its last line, or the start of the line after it when `width` more pixels

@@ -21,7 +21,7 @@ constexpr int kClientHeight = 456;
 constexpr Qt::WindowFlags kFrame =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
-constexpr ButtonSpec kButton1Spec{QRect(190, 426, 86, 26), "&OK"};
+constexpr ButtonLayout kButton1Layout{QRect(190, 426, 86, 26), "&OK"};
 
 constexpr QPoint kPictureOrigin(4, 4);
 constexpr int kPictureStep = 32; // the three pictures stand side by side
@@ -126,7 +126,7 @@ void TForm2::CreateTexts() {
 }
 
 void TForm2::CreateOkButton() {
-    Button1 = CreateButton(this, kButton1Spec);
+    Button1 = CreateButton(this, kButton1Layout);
     Button1->stackUnder(StaticText6); // its place in the creation order
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
 }

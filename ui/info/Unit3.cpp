@@ -35,8 +35,8 @@ constexpr TextLook kArialLook{.family = kArialFamily, .pixels = 11};
 constexpr TextLook kLinkLook{
     .family = kWindowFontFamily, .pixels = kWindowFontPixels, .systemInk = false, .ink = kBlue};
 
-constexpr ButtonSpec kButton1Spec{QRect(163, 252, 86, 26), "&OK", "Close this window"};
-constexpr ButtonSpec kButton2Spec{
+constexpr ButtonLayout kButton1Layout{QRect(163, 252, 86, 26), "&OK", "Close this window"};
+constexpr ButtonLayout kButton2Layout{
     QRect(15, 221, 382, 26), "&Like Brevora Lite? Show your support by making a voluntary donation!",
     "If you like this product, show your support and make a contribution! Thanks!"};
 
@@ -87,10 +87,10 @@ void TForm3::CreateControls() {
     // In tab order.
     StaticText5 =
         CreateText(this, {Kind::StaticText, Sizing::Auto, 9, 8, 0, 0, kArialTitleLook, "About Brevora Lite"});
-    Button1 = CreateButton(this, kButton1Spec);
+    Button1 = CreateButton(this, kButton1Layout);
     StaticText3 = CreateText(this, {Kind::StaticText, Sizing::Fixed, 17, 189, 384, 29, kWindowBoldLook,
                                     "Copyright (C) 2002 Corvane Solutions (TM). All rights reserved."});
-    Button2 = CreateButton(this, kButton2Spec);
+    Button2 = CreateButton(this, kButton2Layout);
     Button2->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });

@@ -24,8 +24,8 @@ constexpr Qt::WindowFlags kFrame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::Wi
 
 constexpr QPoint kImage1Position(105, 211);
 constexpr const char *kImage1Hint = "Click here to make a donation! We appreciate your support.";
-constexpr ButtonSpec kButton1Spec{QRect(201, 216, 81, 33), "&Cancel",
-                                  "Click to cancel and close this window."};
+constexpr ButtonLayout kButton1Layout{QRect(201, 216, 81, 33), "&Cancel",
+                                      "Click to cancel and close this window."};
 
 constexpr TextLook kTitleLook{
     .family = kWindowFontFamily, .pixels = 19, .bold = true, .systemInk = false, .ink = kNavy};
@@ -91,7 +91,7 @@ void TForm4::CreateControls() {
     for (const TextRow &row : kTexts) {
         this->*row.control = CreateText(this, row.box);
     }
-    Button1 = CreateButton(this, kButton1Spec);
+    Button1 = CreateButton(this, kButton1Layout);
     Button1->stackUnder(StaticText9);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
 
