@@ -50,6 +50,10 @@ QString Latin1(const char *text) {
     return QString::fromLatin1(text);
 }
 
+QColor ToQColor(const RgbColor &color) {
+    return {color.red, color.green, color.blue};
+}
+
 void SetTextColor(QWidget &widget, QRgb color) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::WindowText, QColor(color));
@@ -286,6 +290,10 @@ void TForm1::keyPressEvent(QKeyEvent *event) {
     QMainWindow::keyPressEvent(event);
 }
 
+void TForm1::CentreStatusText() {
+    StaticText1->SetLeft((OuterWidth() - StaticText1->Width()) / 2);
+}
+
 int TForm1::OuterWidth() const {
     return width() + 2 * kDesignedFrameWidth;
 }
@@ -328,8 +336,8 @@ void TForm1::Timer1Timer(QObject * /*Sender*/) {
     const StatusView view = ComputeStatus(MemStatus->dwAvailPhys, CurrentBaseline(), TrayComp1->Visible());
     StaticText1->SetCaption(QString::fromStdString(view.StatusText));
     CGauge1->SetProgress(view.FreePercent);
-    StaticText1->SetLeft((OuterWidth() - StaticText1->Width()) / 2);
-    CGauge1->SetForeColor(QColor(view.GaugeColor.red, view.GaugeColor.green, view.GaugeColor.blue));
+    CentreStatusText();
+    CGauge1->SetForeColor(ToQColor(view.GaugeColor));
     const int level = IndexOf(view.Level);
     TrayComp1->SetIconIndex(level);
     setWindowIcon(ImageList1.GetIcon(level));
@@ -373,13 +381,13 @@ void TForm1::StartFreeProcedure() {
     TrackBar1->setEnabled(false);
     CGauge1->SetProgress(0);
     Timer1->stop();
-    CGauge1->SetForeColor(QColor(clBlue.red, clBlue.green, clBlue.blue));
+    CGauge1->SetForeColor(ToQColor(clBlue));
     const QString text =
         ManualFree->isChecked()
             ? Latin1(kAttemptingPrefix) + QString::number(TrackBar1->value()) + Latin1(kAttemptingSuffix)
             : Latin1(kAutoFreeing);
     StaticText1->SetCaption(text);
-    StaticText1->SetLeft((OuterWidth() - StaticText1->Width()) / 2);
+    CentreStatusText();
     StaticText1->repaint();
 }
 

@@ -124,6 +124,8 @@ private:
     void CreateMenus();
     void CreateComponents();
     void ReturnToStandby();
+    // Left edge of the status line: centred against the outer width.
+    void CentreStatusText();
     [[nodiscard]] Baseline CurrentBaseline() const;
 
     MainWindowServices services_;

@@ -46,11 +46,16 @@ start_session_bus() {
   export DBUS_SESSION_BUS_ADDRESS
 }
 
+# Prints the X window id of the shown window with exactly this caption, if any.
+shown_window() {
+  xdotool search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[].[*^$()+?{|\\]/\\&/g')\$" 2>/dev/null | head -n1
+}
+
 # Prints the X window id of the window with exactly this caption, waiting up to $2 s.
 wait_for_window() {
   local caption=$1 timeout=${2:-20} id="" i
   for i in $(seq $((timeout * 10))); do
-    id=$(xdotool search --onlyvisible --name "^$(printf '%s' "$caption" | sed 's/[].[*^$()+?{|\\]/\\&/g')\$" 2>/dev/null | head -n1 || true)
+    id=$(shown_window "$caption" || true)
     [[ -n "$id" ]] && { echo "$id"; return 0; }
     sleep 0.1
   done

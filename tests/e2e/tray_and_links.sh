@@ -38,7 +38,7 @@ tray_icon_window() {
   return 1
 }
 
-main_window_shown() { xdotool search --onlyvisible --name "^$(printf '%s' "$MAIN_CAPTION" | sed 's/[].[*^$()+?{|\\]/\\&/g')\$" >/dev/null 2>&1; }
+main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
 
 # --- with a tray host ---
 trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true >/dev/null 2>&1 &

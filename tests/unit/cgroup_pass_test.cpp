@@ -1,5 +1,6 @@
 #include "PassInChild.h"
 
+#include "MemInfo.h"
 #include "MemoryLimits.h"
 
 #include <gtest/gtest.h>
@@ -7,21 +8,10 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 constexpr std::int64_t kLimit = std::int64_t{128} << 20;
-
-std::optional<std::string> ReadText(const std::string &path) {
-    std::ifstream file(path);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 bool WriteText(const std::string &path, const std::string &text) {
     std::ofstream file(path);
@@ -34,13 +24,13 @@ bool WriteText(const std::string &path, const std::string &text) {
 class LimitedCgroup {
 public:
     LimitedCgroup() {
-        const auto mount = FindMemoryCgroupMount(ReadText("/proc/self/mountinfo").value_or(""));
+        const auto mount = FindMemoryCgroupMount(ReadSmallFile("/proc/self/mountinfo"));
         if (!mount) {
             reason_ = "no memory cgroup hierarchy is mounted";
             return;
         }
         v1_ = mount->version == CgroupVersion::V1;
-        const auto path = FindMemoryCgroupPath(ReadText("/proc/self/cgroup").value_or(""), mount->version);
+        const auto path = FindMemoryCgroupPath(ReadSmallFile("/proc/self/cgroup"), mount->version);
         std::string parent = mount->mountPoint + (path && *path != "/" ? *path : "");
         if (mount->root != "/" && path && path->rfind(mount->root, 0) == 0) {
             parent = mount->mountPoint + path->substr(mount->root.size());
@@ -71,8 +61,8 @@ public:
 
     // Processes the kernel killed in the cgroup for want of memory.
     [[nodiscard]] std::uint64_t OomKills() const {
-        const auto text = ReadText(directory_ + (v1_ ? "/memory.oom_control" : "/memory.events"));
-        return text ? ParseCgroupStat(*text, "oom_kill").value_or(0) : 0;
+        const std::string events = directory_ + (v1_ ? "/memory.oom_control" : "/memory.events");
+        return ParseCgroupStat(ReadSmallFile(events.c_str()), "oom_kill").value_or(0);
     }
 
 private:
