@@ -3,7 +3,6 @@
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
 start_desktop
-start_session_bus
 launcher=/usr/libexec/at-spi-bus-launcher
 [[ -x "$launcher" ]] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
 "$launcher" --launch-immediately >/dev/null 2>&1 &

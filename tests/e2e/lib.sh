@@ -16,7 +16,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Fails the test; what the program wrote to stderr, if any, comes with it.
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -s "$WORK/err" ]] && { echo "--- the program's stderr:" >&2; cat "$WORK/err" >&2; }
+  exit 1
+}
+
+# A private D-Bus session bus for this test alone.
+start_session_bus() {
+  eval "$(dbus-launch --sh-syntax)"
+  PIDS+=("$DBUS_SESSION_BUS_PID")
+  export DBUS_SESSION_BUS_ADDRESS
+}
 
 # Starts Xvfb on a free display and openbox on it; exports DISPLAY.
 start_desktop() {
@@ -37,13 +49,9 @@ start_desktop() {
   export XDG_RUNTIME_DIR="$WORK/runtime"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   export CANBERRA_DRIVER=null
-}
-
-# A private D-Bus session bus for this test alone.
-start_session_bus() {
-  eval "$(dbus-launch --sh-syntax)"
-  PIDS+=("$DBUS_SESSION_BUS_PID")
-  export DBUS_SESSION_BUS_ADDRESS
+  # A desktop session has its own bus; without one, D-Bus would autolaunch
+  # a daemon per X server, slowly and outside the test's control.
+  start_session_bus
 }
 
 # Prints the X window id of the shown window with exactly this caption, if any.

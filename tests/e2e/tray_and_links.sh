@@ -6,7 +6,6 @@
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
 start_desktop
-start_session_bus
 
 # Records what the program hands to the desktop, one argument per line.
 mkdir -p "$WORK/bin"
