@@ -340,7 +340,11 @@ void TForm1::Timer1Timer(QObject * /*Sender*/) {
     CGauge1->SetForeColor(ToQColor(view.GaugeColor));
     const int level = IndexOf(view.Level);
     TrayComp1->SetIconIndex(level);
-    setWindowIcon(ImageList1.GetIcon(level));
+    // Only on a change: each new icon is sent to the window system.
+    if (level != windowIconLevel_) {
+        setWindowIcon(ImageList1.GetIcon(level));
+        windowIconLevel_ = level;
+    }
     if (TrayComp1->Visible() && view.TrayHint) {
         TrayComp1->SetHint(QString::fromStdString(*view.TrayHint));
     }

@@ -130,6 +130,7 @@ private:
 
     MainWindowServices services_;
     std::shared_ptr<UiPassSink> passSink_;
+    int windowIconLevel_ = -1; // the level whose picture the window shows
 };
 
 // Ends the process with status: destroys the windows, then exits without

@@ -1,6 +1,9 @@
 #include "ExclamationSound.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 
 #ifdef BREVORA_HAVE_CANBERRA
 #include <canberra.h>
@@ -8,12 +11,38 @@
 
 namespace {
 
+// A PulseAudio server, or PipeWire's stand-in for one, takes the session's
+// sounds.
+bool SoundServerRuns() {
+    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        return true;
+    }
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(QString::fromLocal8Bit(runtime + "/pulse/native")).exists();
+}
+
+// Without a sound card the sound library's direct path only prints errors.
+bool SoundCardPresent() {
+    QFile cards(QStringLiteral("/proc/asound/cards"));
+    if (!cards.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray first = cards.readLine().trimmed();
+    return !first.isEmpty() && !first.startsWith("---");
+}
+
 class DesktopSound final : public ExclamationSound {
 public:
     DesktopSound() {
 #ifdef BREVORA_HAVE_CANBERRA
+        const bool server = SoundServerRuns();
+        if (!server && !SoundCardPresent()) {
+            return; // nowhere to play: the fallback beep
+        }
         if (ca_context_create(&context_) != CA_SUCCESS) {
             context_ = nullptr;
+        } else if (server && qEnvironmentVariableIsEmpty("CANBERRA_DRIVER")) {
+            ca_context_set_driver(context_, "pulse");
         }
 #endif
     }

@@ -1,68 +1,130 @@
+#include "StatusNotifierItem.h"
 #include "TTrayIcon.h"
+#include "XEmbedTray.h"
 
 #include <QCursor>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 namespace {
 
-constexpr const char *kStatusNotifierWatcher = "org.kde.StatusNotifierWatcher";
-
-// Qt speaks StatusNotifierItem when a watcher is registered on the session
-// bus, XEmbed otherwise; only the former reduces every click to "activate".
-bool StatusNotifierWatcherRuns() {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface() != nullptr &&
-           bus.interface()->isServiceRegistered(QString::fromLatin1(kStatusNotifierWatcher)).value();
-}
-
+// The icon on a StatusNotifierItem host where a watcher with a host runs
+// (the panel draws the icon, its tooltip and the exported menu), else on an
+// XEmbed tray through QSystemTrayIcon (the program draws them). The host is
+// chosen each time the icon is added.
 class SystemNotificationArea final : public NotificationArea {
 public:
     SystemNotificationArea() {
-        connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            const QPoint at = QCursor::pos();
-            switch (reason) {
-            case QSystemTrayIcon::DoubleClick:
-                emit GestureMade(Gesture::LeftDoubleClick, at);
-                break;
-            case QSystemTrayIcon::Trigger:
-                emit GestureMade(activateOnly_ ? Gesture::Activate : Gesture::LeftClick, at);
-                break;
-            case QSystemTrayIcon::Context:
-                emit GestureMade(Gesture::RightRelease, at);
-                break;
-            case QSystemTrayIcon::MiddleClick:
-                emit GestureMade(Gesture::MiddleClick, at);
-                break;
-            case QSystemTrayIcon::Unknown:
-                break;
+        watcher_.setConnection(QDBusConnection::sessionBus());
+        watcher_.addWatchedService(QString::fromLatin1(kStatusNotifierWatcherService));
+        watcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+            if (item_ != nullptr) {
+                emit HostLost();
+            }
+        });
+        connect(&trayWatch_, &XEmbedTrayWatch::Gone, this, [this] {
+            if (xembed_ != nullptr && xembed_->isVisible()) {
+                emit HostLost();
             }
         });
     }
 
-    [[nodiscard]] bool IsAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+    [[nodiscard]] bool IsAvailable() const override { return StatusNotifierHostRuns() || XEmbedTrayRuns(); }
 
     bool Add(const QIcon &icon, const QString &toolTip) override {
-        activateOnly_ = StatusNotifierWatcherRuns();
-        icon_.setIcon(icon);
-        icon_.setToolTip(toolTip);
-        icon_.show();
-        return icon_.isVisible();
+        if (StatusNotifierHostRuns()) {
+            auto item = std::make_unique<StatusNotifierItem>(icon, toolTip, menu_);
+            if (item->Registered()) {
+                item_ = std::move(item);
+                connect(item_.get(), &StatusNotifierItem::Activated, this,
+                        [this](QPoint at) { emit GestureMade(Gesture::Activate, at); });
+                connect(item_.get(), &StatusNotifierItem::SecondaryActivated, this,
+                        [this](QPoint at) { emit GestureMade(Gesture::MiddleClick, at); });
+                connect(item_.get(), &StatusNotifierItem::MenuRequested, this,
+                        [this](QPoint at) { emit GestureMade(Gesture::MenuRequest, at); });
+                return true;
+            }
+        }
+        if (!XEmbedTrayRuns()) {
+            return false;
+        }
+        QSystemTrayIcon &tray = XEmbedIcon();
+        tray.setIcon(icon);
+        tray.setToolTip(toolTip);
+        tray.show();
+        trayWatch_.Watch();
+        return tray.isVisible();
     }
 
     bool Remove() override {
-        icon_.hide();
-        return !icon_.isVisible();
+        item_.reset();
+        trayWatch_.Stop();
+        if (xembed_ != nullptr) {
+            xembed_->hide();
+            return !xembed_->isVisible();
+        }
+        return true;
     }
 
-    void SetIcon(const QIcon &icon) override { icon_.setIcon(icon); }
-    void SetToolTip(const QString &toolTip) override { icon_.setToolTip(toolTip); }
-    [[nodiscard]] bool ReportsActivateOnly() const override { return activateOnly_; }
+    void SetIcon(const QIcon &icon) override {
+        if (item_ != nullptr) {
+            item_->SetIcon(icon);
+        } else if (xembed_ != nullptr) {
+            xembed_->setIcon(icon);
+        }
+    }
+
+    void SetToolTip(const QString &toolTip) override {
+        if (item_ != nullptr) {
+            item_->SetToolTip(toolTip);
+        } else if (xembed_ != nullptr) {
+            xembed_->setToolTip(toolTip);
+        }
+    }
+
+    void SetMenu(QMenu *menu) override { menu_ = menu; }
+
+    // Hosts that draw the icon themselves report one "activate" gesture.
+    [[nodiscard]] bool ReportsActivateOnly() const override { return item_ != nullptr; }
 
 private:
-    QSystemTrayIcon icon_;
-    bool activateOnly_ = false;
+    // Made on first use only: Qt decides between its own StatusNotifierItem
+    // and XEmbed once, when the first QSystemTrayIcon is made, and this one
+    // must be the XEmbed icon.
+    QSystemTrayIcon &XEmbedIcon() {
+        if (xembed_ == nullptr) {
+            xembed_ = new QSystemTrayIcon(this);
+            connect(xembed_, &QSystemTrayIcon::activated, this,
+                    [this](QSystemTrayIcon::ActivationReason reason) {
+                        const QPoint at = QCursor::pos();
+                        switch (reason) {
+                        case QSystemTrayIcon::DoubleClick:
+                            emit GestureMade(Gesture::LeftDoubleClick, at);
+                            break;
+                        case QSystemTrayIcon::Trigger:
+                            emit GestureMade(Gesture::LeftClick, at);
+                            break;
+                        case QSystemTrayIcon::Context:
+                            emit GestureMade(Gesture::RightRelease, at);
+                            break;
+                        case QSystemTrayIcon::MiddleClick:
+                            emit GestureMade(Gesture::MiddleClick, at);
+                            break;
+                        case QSystemTrayIcon::Unknown:
+                            break;
+                        }
+                    });
+        }
+        return *xembed_;
+    }
+
+    QDBusServiceWatcher watcher_;
+    XEmbedTrayWatch trayWatch_;
+    std::unique_ptr<StatusNotifierItem> item_;
+    QPointer<QSystemTrayIcon> xembed_;
+    QMenu *menu_ = nullptr;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 TTrayIcon::TTrayIcon(QWidget *window, std::unique_ptr<NotificationArea> area, QObject *parent)
     : QObject(parent), window_(window), area_(std::move(area)) {
     connect(area_.get(), &NotificationArea::GestureMade, this, &TTrayIcon::HandleGesture);
+    connect(area_.get(), &NotificationArea::HostLost, this, &TTrayIcon::HandleHostLost);
 }
 
 TTrayIcon::~TTrayIcon() {
@@ -36,6 +37,9 @@ void TTrayIcon::SetVisible(bool visible) {
 }
 
 void TTrayIcon::SetIconIndex(int index) {
+    if (index == iconIndex_) {
+        return;
+    }
     iconIndex_ = index;
     if (visible_) {
         area_->SetIcon(CurrentIcon());
@@ -50,6 +54,11 @@ void TTrayIcon::SetHint(const QString &hint) {
     if (visible_) {
         area_->SetToolTip(hint_);
     }
+}
+
+void TTrayIcon::SetPopupMenu(QMenu *menu) {
+    popupMenu_ = menu;
+    area_->SetMenu(menu);
 }
 
 void TTrayIcon::Minimize() {
@@ -77,6 +86,7 @@ void TTrayIcon::HandleGesture(NotificationArea::Gesture gesture, QPoint position
         }
         break;
     case NotificationArea::Gesture::RightRelease:
+    case NotificationArea::Gesture::MenuRequest:
         if (popupMenu_ != nullptr) {
             if (QWidget *active = QApplication::activeWindow()) {
                 active->raise();
@@ -88,5 +98,16 @@ void TTrayIcon::HandleGesture(NotificationArea::Gesture gesture, QPoint position
     case NotificationArea::Gesture::LeftClick:
     case NotificationArea::Gesture::MiddleClick:
         break;
+    }
+}
+
+void TTrayIcon::HandleHostLost() {
+    if (!visible_) {
+        return;
+    }
+    area_->Remove(); // lets go of the icon, whatever the host left of it
+    visible_ = false;
+    if (window_->isHidden()) {
+        Restore();
     }
 }

@@ -17,7 +17,8 @@ class TImageList;
 class NotificationArea : public QObject {
     Q_OBJECT
 public:
-    enum class Gesture { LeftDoubleClick, Activate, LeftClick, MiddleClick, RightRelease };
+    // MenuRequest: a host asks for the pop-up menu at a point (StatusNotifierItem).
+    enum class Gesture { LeftDoubleClick, Activate, LeftClick, MiddleClick, RightRelease, MenuRequest };
 
     using QObject::QObject;
 
@@ -28,12 +29,17 @@ public:
     virtual bool Remove() = 0;
     virtual void SetIcon(const QIcon &icon) = 0;
     virtual void SetToolTip(const QString &toolTip) = 0;
+    // The icon's menu, for hosts that draw it themselves (StatusNotifierItem);
+    // the icon's next Add publishes it.
+    virtual void SetMenu(QMenu *menu) = 0;
     // True where the host reports a single "activate" gesture and never a
     // double-click (StatusNotifierItem hosts).
     [[nodiscard]] virtual bool ReportsActivateOnly() const = 0;
 
 signals:
     void GestureMade(NotificationArea::Gesture gesture, QPoint position);
+    // The host that shows the added icon went away (panel ended or restarted).
+    void HostLost();
 };
 
 // QSystemTrayIcon: StatusNotifierItem where a watcher runs, XEmbed otherwise.
@@ -62,26 +68,28 @@ public:
 
     void SetIcons(const TImageList *icons) { icons_ = icons; }
     [[nodiscard]] int IconIndex() const { return iconIndex_; }
+    // The notification area gets the picture only when the index changes.
     void SetIconIndex(int index);
 
     [[nodiscard]] QString Hint() const { return hint_; }
     // Taken only when it differs and is shorter than 64 characters.
     void SetHint(const QString &hint);
 
-    void SetPopupMenu(QMenu *menu) { popupMenu_ = menu; }
+    void SetPopupMenu(QMenu *menu);
 
     // Hides the window and its taskbar entry.
     void Minimize();
     // Brings the window back where it was, to the front, then emits OnRestore.
     void Restore();
 
-    [[nodiscard]] NotificationArea &Area() { return *area_; }
-
 signals:
     void OnRestore();
 
 private:
     void HandleGesture(NotificationArea::Gesture gesture, QPoint position);
+    // The icon's host went away: the icon counts as not shown, and a window
+    // hidden in the notification area comes back as Restore brings it.
+    void HandleHostLost();
     [[nodiscard]] QIcon CurrentIcon() const;
 
     QWidget *window_;

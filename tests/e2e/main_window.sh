@@ -4,6 +4,9 @@
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
 start_desktop
+# The desktop's own sound path: with no sound device (as on the test
+# machine) the end of the pass must still print nothing.
+unset CANBERRA_DRIVER
 
 "$BIN" >"$WORK/out" 2>"$WORK/err" &
 APP=$!

@@ -120,17 +120,32 @@ public:
         }
         return true;
     }
-    void SetIcon(const QIcon &newIcon) override { icon = newIcon; }
-    void SetToolTip(const QString &newToolTip) override { toolTip = newToolTip; }
+    void SetIcon(const QIcon &newIcon) override {
+        icon = newIcon;
+        ++iconsHanded;
+    }
+    void SetToolTip(const QString &newToolTip) override {
+        toolTip = newToolTip;
+        ++toolTipsHanded;
+    }
+    void SetMenu(QMenu *newMenu) override { menu = newMenu; }
     [[nodiscard]] bool ReportsActivateOnly() const override { return activateOnly; }
 
-    void Make(Gesture gesture) { emit GestureMade(gesture, QPoint(10, 10)); }
+    void Make(Gesture gesture, QPoint at = QPoint(10, 10)) { emit GestureMade(gesture, at); }
+    // The host ends: the icon is gone and no other host is there.
+    void LoseHost() {
+        available_ = false;
+        emit HostLost();
+    }
 
     bool shown = false;
     bool activateOnly = false;
     bool *removedFlag = nullptr; // set on removal, readable after the area is gone
     QIcon icon;
     QString toolTip;
+    QMenu *menu = nullptr;
+    int iconsHanded = 0;    // while shown
+    int toolTipsHanded = 0; // while shown
 
 private:
     bool available_;

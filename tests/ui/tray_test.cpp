@@ -1,5 +1,6 @@
 #include "UiFakes.h"
 
+#include "DBusMenuExporter.h"
 #include "ErrorText.h"
 #include "Fonts.h"
 #include "TApplication.h"
@@ -138,6 +139,88 @@ private slots:
         QCOMPARE(f.tray->toolTip, QStringLiteral("short"));
         icon.SetHint(QString(63, QLatin1Char('y')));
         QCOMPARE(f.tray->toolTip, QString(63, QLatin1Char('y')));
+    }
+
+    void refreshesHandOnlyWhatChanged() {
+        TrayFixture f;
+        f.GoToTray();
+        const qint64 windowIcon = f.window->windowIcon().cacheKey();
+        for (int i = 0; i < 3; ++i) {
+            f.Refresh();
+        }
+        QCOMPARE(f.tray->iconsHanded, 0);
+        QCOMPARE(f.tray->toolTipsHanded, 1); // the first tooltip
+        QCOMPARE(f.window->windowIcon().cacheKey(), windowIcon);
+
+        f.memory.available = 200000000U; // other figures, same level
+        f.Refresh();
+        f.Refresh();
+        QCOMPARE(f.tray->iconsHanded, 0);
+        QCOMPARE(f.tray->toolTipsHanded, 2);
+        QCOMPARE(f.window->windowIcon().cacheKey(), windowIcon);
+
+        f.memory.available = 100000000U; // level 1
+        f.Refresh();
+        f.Refresh();
+        QCOMPARE(f.tray->iconsHanded, 1);
+        QVERIFY(SameImage(f.tray->icon, f.window->ImageList1.Picture(1)));
+        QVERIFY(f.window->windowIcon().cacheKey() != windowIcon);
+    }
+
+    void hostGoneBringsTheWindowBack() {
+        TrayFixture f;
+        f.GoToTray();
+        QVERIFY(!f.window->isVisible());
+        f.tray->LoseHost();
+        ExpectOnScreen(f);
+        QVERIFY(f.errors.messages.empty());
+
+        f.GoToTray(); // tried again: no host now
+        QCOMPARE(f.errors.messages, std::vector<std::string>{"Cannot Create System Shell Notification Icon"});
+        ExpectOnScreen(f);
+    }
+
+    void hostGoneWhileOnScreenChangesNothing() {
+        TrayFixture f;
+        f.tray->LoseHost();
+        ExpectOnScreen(f);
+        QVERIFY(f.errors.messages.empty());
+    }
+
+    void popupMenuGoesToTheAreaAndOpensWhereAHostAsks() {
+        TrayFixture f;
+        QCOMPARE(f.tray->menu, f.window->PopupMenu2);
+        f.tray->activateOnly = true;
+        f.GoToTray();
+        const QPoint at(200, 150);
+        f.tray->Make(NotificationArea::Gesture::MenuRequest, at);
+        QTRY_VERIFY(f.window->PopupMenu2->isVisible());
+        QCOMPARE(f.window->PopupMenu2->pos(), at);
+        f.window->PopupMenu2->close();
+        QVERIFY(!f.window->isVisible());
+    }
+
+    void menuLabelsUseUnderscoreMarks_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("access letter inside") << "E&xit"
+                                              << "E_xit";
+        QTest::newRow("access letter first") << "&Restore"
+                                             << "_Restore";
+        QTest::newRow("literal ampersand") << "A && B"
+                                           << "A & B";
+        QTest::newRow("literal underscore") << "a_b"
+                                            << "a__b";
+        QTest::newRow("underscore as access letter") << "&_x"
+                                                     << "___x";
+        QTest::newRow("trailing ampersand") << "end&"
+                                            << "end&";
+    }
+
+    void menuLabelsUseUnderscoreMarks() {
+        QFETCH(QString, caption);
+        QFETCH(QString, label);
+        QCOMPARE(DBusMenuLabel(caption), label);
     }
 
     void windowGoneRemovesTheIcon() {

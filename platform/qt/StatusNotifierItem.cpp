@@ -1,0 +1,228 @@
+#include "StatusNotifierItem.h"
+
+#include "AppTexts.h"
+#include "DBusMenuExporter.h"
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QImage>
+#include <QtEndian>
+
+#include <algorithm>
+
+// The wire types of org.kde.StatusNotifierItem: pictures as (width, height,
+// ARGB32 in network byte order), the tooltip as (icon name, pictures, title,
+// text).
+struct StatusNotifierPixmap {
+    int width = 0;
+    int height = 0;
+    QByteArray argb;
+};
+using StatusNotifierPixmaps = QList<StatusNotifierPixmap>;
+struct StatusNotifierToolTip {
+    QString iconName;
+    StatusNotifierPixmaps pixmaps;
+    QString title;
+    QString text;
+};
+
+Q_DECLARE_METATYPE(StatusNotifierPixmap)
+Q_DECLARE_METATYPE(StatusNotifierToolTip)
+
+// Found by argument-dependent lookup: beside the types they marshal.
+QDBusArgument &operator<<(QDBusArgument &argument, const StatusNotifierPixmap &pixmap) {
+    argument.beginStructure();
+    argument << pixmap.width << pixmap.height << pixmap.argb;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument &operator>>(const QDBusArgument &argument, StatusNotifierPixmap &pixmap) {
+    argument.beginStructure();
+    argument >> pixmap.width >> pixmap.height >> pixmap.argb;
+    argument.endStructure();
+    return argument;
+}
+QDBusArgument &operator<<(QDBusArgument &argument, const StatusNotifierToolTip &toolTip) {
+    argument.beginStructure();
+    argument << toolTip.iconName << toolTip.pixmaps << toolTip.title << toolTip.text;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument &operator>>(const QDBusArgument &argument, StatusNotifierToolTip &toolTip) {
+    argument.beginStructure();
+    argument >> toolTip.iconName >> toolTip.pixmaps >> toolTip.title >> toolTip.text;
+    argument.endStructure();
+    return argument;
+}
+
+namespace {
+
+constexpr const char *kItemPath = "/StatusNotifierItem";
+constexpr const char *kMenuPath = "/MenuBar";
+constexpr const char *kWatcherPath = "/StatusNotifierWatcher";
+constexpr const char *kWatcherInterface = "org.kde.StatusNotifierWatcher";
+constexpr const char *kPropertiesInterface = "org.freedesktop.DBus.Properties";
+// A watcher that does not answer within this time counts as absent.
+constexpr int kWatcherTimeoutMs = 5000;
+
+void RegisterStatusNotifierTypes() {
+    static const bool registered = [] {
+        qDBusRegisterMetaType<StatusNotifierPixmap>();
+        qDBusRegisterMetaType<StatusNotifierPixmaps>();
+        qDBusRegisterMetaType<StatusNotifierToolTip>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+StatusNotifierPixmaps PixmapsOf(const QIcon &icon) {
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    StatusNotifierPixmaps pixmaps;
+    for (const QSize size : sizes) {
+        const QImage image = icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        StatusNotifierPixmap pixmap{image.width(), image.height(), {}};
+        pixmap.argb.resize(static_cast<qsizetype>(image.width()) * image.height() * 4);
+        auto *out = reinterpret_cast<uchar *>(pixmap.argb.data());
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                qToBigEndian(line[x], out);
+                out += 4;
+            }
+        }
+        pixmaps.append(pixmap);
+    }
+    return pixmaps;
+}
+
+QDBusMessage WatcherCall(const char *interface, const char *method) {
+    return QDBusMessage::createMethodCall(QString::fromLatin1(kStatusNotifierWatcherService),
+                                          QString::fromLatin1(kWatcherPath), QString::fromLatin1(interface),
+                                          QString::fromLatin1(method));
+}
+
+class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
+    Q_PROPERTY(QString Category READ Category)
+    Q_PROPERTY(QString Id READ Id)
+    Q_PROPERTY(QString Title READ Title)
+    Q_PROPERTY(QString Status READ Status)
+    Q_PROPERTY(int WindowId READ WindowId)
+    Q_PROPERTY(QString IconThemePath READ Empty)
+    Q_PROPERTY(QString IconName READ Empty)
+    Q_PROPERTY(StatusNotifierPixmaps IconPixmap READ IconPixmap)
+    Q_PROPERTY(QString OverlayIconName READ Empty)
+    Q_PROPERTY(StatusNotifierPixmaps OverlayIconPixmap READ NoPixmaps)
+    Q_PROPERTY(QString AttentionIconName READ Empty)
+    Q_PROPERTY(StatusNotifierPixmaps AttentionIconPixmap READ NoPixmaps)
+    Q_PROPERTY(QString AttentionMovieName READ Empty)
+    Q_PROPERTY(StatusNotifierToolTip ToolTip READ ToolTip)
+    Q_PROPERTY(bool ItemIsMenu READ ItemIsMenu)
+    Q_PROPERTY(QDBusObjectPath Menu READ Menu)
+
+public:
+    explicit StatusNotifierItemAdaptor(StatusNotifierItem *item) : QDBusAbstractAdaptor(item), item_(item) {
+        setAutoRelaySignals(true);
+    }
+
+    [[nodiscard]] QString Category() const { return QStringLiteral("ApplicationStatus"); }
+    [[nodiscard]] QString Id() const { return QString::fromLatin1(kDesktopFileName); }
+    [[nodiscard]] QString Title() const { return QString::fromLatin1(kApplicationTitle); }
+    [[nodiscard]] QString Status() const { return QStringLiteral("Active"); }
+    [[nodiscard]] int WindowId() const { return 0; }
+    [[nodiscard]] QString Empty() const { return {}; }
+    [[nodiscard]] StatusNotifierPixmaps IconPixmap() const { return PixmapsOf(item_->Icon()); }
+    [[nodiscard]] StatusNotifierPixmaps NoPixmaps() const { return {}; }
+    [[nodiscard]] StatusNotifierToolTip ToolTip() const { return {{}, {}, item_->ToolTip(), {}}; }
+    // Hosts send Activate on the primary gesture and show the menu themselves.
+    [[nodiscard]] bool ItemIsMenu() const { return false; }
+    [[nodiscard]] QDBusObjectPath Menu() const {
+        return QDBusObjectPath(QString::fromLatin1(item_->HasMenu() ? kMenuPath : "/NO_DBUSMENU"));
+    }
+
+public slots:
+    void Activate(int x, int y) { emit item_->Activated(QPoint(x, y)); }
+    void SecondaryActivate(int x, int y) { emit item_->SecondaryActivated(QPoint(x, y)); }
+    void ContextMenu(int x, int y) { emit item_->MenuRequested(QPoint(x, y)); }
+    void Scroll(int /*delta*/, const QString & /*orientation*/) {}
+
+signals:
+    void NewTitle();
+    void NewIcon();
+    void NewAttentionIcon();
+    void NewOverlayIcon();
+    void NewToolTip();
+    void NewStatus(const QString &status);
+
+private:
+    StatusNotifierItem *item_;
+};
+
+} // namespace
+
+bool StatusNotifierHostRuns() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || bus.interface() == nullptr ||
+        !bus.interface()->isServiceRegistered(QString::fromLatin1(kStatusNotifierWatcherService)).value()) {
+        return false;
+    }
+    QDBusMessage get = WatcherCall(kPropertiesInterface, "Get");
+    get << QString::fromLatin1(kWatcherInterface) << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, kWatcherTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
+
+StatusNotifierItem::StatusNotifierItem(const QIcon &icon, const QString &toolTip, QMenu *menu)
+    : bus_(QDBusConnection::sessionBus()), icon_(icon), toolTip_(toolTip) {
+    RegisterStatusNotifierTypes();
+    static int itemsMade = 0;
+    serviceName_ = QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(++itemsMade);
+    new StatusNotifierItemAdaptor(this);
+    if (!bus_.isConnected() ||
+        !bus_.registerObject(QString::fromLatin1(kItemPath), this, QDBusConnection::ExportAdaptors)) {
+        return;
+    }
+    if (menu != nullptr) {
+        menu_ = std::make_unique<DBusMenuExporter>(bus_, QString::fromLatin1(kMenuPath), menu);
+        if (!menu_->Registered()) {
+            menu_.reset();
+        }
+    }
+    if (!bus_.registerService(serviceName_)) {
+        return;
+    }
+    QDBusMessage registration = WatcherCall(kWatcherInterface, "RegisterStatusNotifierItem");
+    registration << serviceName_;
+    registered_ =
+        bus_.call(registration, QDBus::Block, kWatcherTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
+StatusNotifierItem::~StatusNotifierItem() {
+    // The watcher drops the item when its name leaves the bus.
+    bus_.unregisterService(serviceName_);
+    menu_.reset();
+    bus_.unregisterObject(QString::fromLatin1(kItemPath));
+}
+
+void StatusNotifierItem::SetIcon(const QIcon &icon) {
+    icon_ = icon;
+    emit NewIcon();
+}
+
+void StatusNotifierItem::SetToolTip(const QString &toolTip) {
+    toolTip_ = toolTip;
+    emit NewToolTip();
+}
+
+#include "StatusNotifierItem.moc"

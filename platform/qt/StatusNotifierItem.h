@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QIcon>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+class DBusMenuExporter;
+class QMenu;
+
+// The icon as a StatusNotifierItem on the session bus: hosts (panels) draw
+// it, its tooltip and its menu themselves, and report gestures back.
+class StatusNotifierItem : public QObject {
+    Q_OBJECT
+public:
+    // Publishes the item and registers it with the watcher; Registered()
+    // tells whether the watcher took it.
+    StatusNotifierItem(const QIcon &icon, const QString &toolTip, QMenu *menu);
+    ~StatusNotifierItem() override;
+    StatusNotifierItem(const StatusNotifierItem &) = delete;
+    StatusNotifierItem &operator=(const StatusNotifierItem &) = delete;
+
+    [[nodiscard]] bool Registered() const { return registered_; }
+    [[nodiscard]] QString ServiceName() const { return serviceName_; }
+
+    // Each announces the change to the hosts once.
+    void SetIcon(const QIcon &icon);
+    void SetToolTip(const QString &toolTip);
+
+    [[nodiscard]] const QIcon &Icon() const { return icon_; }
+    [[nodiscard]] const QString &ToolTip() const { return toolTip_; }
+    [[nodiscard]] bool HasMenu() const { return menu_ != nullptr; }
+
+signals:
+    void Activated(QPoint at);
+    void SecondaryActivated(QPoint at);
+    void MenuRequested(QPoint at);
+    // Relayed to the hosts by the item's D-Bus interface.
+    void NewIcon();
+    void NewToolTip();
+
+private:
+    QDBusConnection bus_;
+    QString serviceName_;
+    QIcon icon_;
+    QString toolTip_;
+    std::unique_ptr<DBusMenuExporter> menu_;
+    bool registered_ = false;
+};
+
+// True when a StatusNotifierWatcher with at least one host runs on the
+// session bus.
+[[nodiscard]] bool StatusNotifierHostRuns();
+
+inline constexpr const char *kStatusNotifierWatcherService = "org.kde.StatusNotifierWatcher";
