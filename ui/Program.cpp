@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "Fonts.h"
+#include "IconSizes.h"
 #include "Pictures.h"
 #include "TApplication.h"
 
@@ -23,7 +24,7 @@ bool DisplayAvailable() {
 int RunProgram(TApplication &app, MainWindowServices services) {
     InstallFontSubstitutes();
     RegisterPictures();
-    QApplication::setWindowIcon(QIcon(QPixmap(QString::fromLatin1(kAppIconPicture))));
+    QApplication::setWindowIcon(IconAtEverySize(kAppIconPictures));
     try {
         new TForm1(std::move(services)); // sets Form1
     } catch (...) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QPalette>
 
 class ErrorBox;
 
 // The application object: whatever escapes an event handler is shown in the
-// error box, and the event loop goes on.
+// error box, and the event loop goes on. Its windows, menus, tooltips and
+// message boxes keep the designed light look whatever the desktop's colour
+// scheme or style is, also when the desktop changes it while the program runs.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
@@ -20,6 +23,13 @@ public:
     // Shows the error that is being handled (call from a catch block).
     void ShowCurrentException();
 
+    // Puts back the designed style and palettes where anything changed them.
+    void KeepDesignedLook();
+
 private:
     ErrorBox *errorBox_;
+    bool lookCheckPending_ = false;
 };
+
+// The designed light palette, every role of every colour group set.
+[[nodiscard]] QPalette DesignedPalette();

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The designed colours on every desktop colour scheme: the real program on the
+# light default, under the GTK theme Adwaita:dark and under a qt6ct dark
+# scheme. Screenshots of the main, about and contribution windows, of the
+# File menu, a tooltip and the error box go to the artifacts; the contrast of
+# each designed text against its background is printed per scheme and must
+# match the light scheme's, the titles' at least 4.5:1.
+BIN=${1:?path of brevora-lite}
+source "$(dirname "$0")/lib.sh"
+HERE=$(cd "$(dirname "$0")" && pwd)
+start_desktop
+
+# A qt6ct set-up as its settings dialog writes it: a dark palette, and a style
+# of the desktop's choosing that the program must not take on.
+mkdir -p "$WORK/config/qt6ct"
+cat >"$WORK/config/qt6ct/qt6ct.conf" <<CONF
+[Appearance]
+color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+custom_palette=true
+style=Windows
+CONF
+# What each scheme adds to the program's environment.
+SCHEMES=(light gtk3-dark qt6ct-dark)
+declare -A SCHEME_ENV=(
+  [light]=""
+  [gtk3-dark]="QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark"
+  [qt6ct-dark]="QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME=$WORK/config"
+)
+unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE GTK_THEME
+
+start_program() {
+  xdotool mousemove 0 0 # no tooltip over what is measured
+  # shellcheck disable=SC2086 # the scheme's variables are separate words
+  env ${SCHEME_ENV[$SCHEME]} "$BIN" >"$WORK/out" 2>"$WORK/err" &
+  APP=$!
+  PIDS+=("$APP")
+  WIN=$(wait_for_window "$MAIN_CAPTION") || fail "$SCHEME: no main window"
+  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+}
+
+stop_program() {
+  kill "$APP" 2>/dev/null || true
+  wait "$APP" 2>/dev/null || true
+}
+
+# Screenshot of a window once every text box that the measurement reads shows
+# text (kept as it is at the deadline; the report then says what is missing).
+# capture <window kind> <X window id>
+capture() {
+  local kind=$1 id=$2 shot="$ARTIFACTS/$SCHEME-$1.png"
+  for _ in $(seq 100); do
+    if import -window "$id" "$shot" 2>/dev/null && python3 "$HERE/dark_scheme.py" painted "$kind" "$shot"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "$SCHEME: the $kind window's texts did not all appear" >&2
+}
+
+# The program's shown pop-up (a drop-down menu or a tooltip): a window of its
+# class straight under the root, where the window manager leaves pop-ups
+# unframed. Waits up to 10 s.
+wait_for_popup() {
+  local id class
+  class=$(basename "$BIN")
+  for _ in $(seq 100); do
+    for id in $(xwininfo -root -children | awk -v class="(\"$class\"" 'index($0, class) {print $1}'); do
+      xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 10 s for a pop-up to close (its caption is the application
+# title, as the error box's is).
+gone() {
+  for _ in $(seq 100); do
+    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+for SCHEME in "${SCHEMES[@]}"; do
+  # The main window, the about window over it and the contribution window
+  # that the about window's default button opens.
+  start_program
+  capture main "$WIN"
+  xdotool key alt+b
+  ABOUT=$(wait_for_window "About Brevora Lite v. 1.03") || fail "$SCHEME: no about window"
+  capture about "$ABOUT"
+  xdotool key Return
+  DONATE=$(wait_for_window "Help support us by making a donation.") || fail "$SCHEME: no contribution window"
+  capture contribution "$DONATE"
+  stop_program
+
+  # The File menu, a tooltip, and the error box that "Go to Tray" shows where
+  # there is no notification area.
+  start_program
+  xdotool key alt+f
+  MENU=$(wait_for_popup) || fail "$SCHEME: the File menu did not open"
+  capture menu "$MENU"
+  xdotool key Escape Escape
+  gone "$MENU" || fail "$SCHEME: the File menu stayed open"
+  eval "$(xdotool getwindowgeometry --shell "$WIN")"
+  xdotool mousemove --window "$WIN" 200 $((HEIGHT - 164 + 40)) # over the gauge
+  TIP=$(wait_for_popup) || fail "$SCHEME: no tooltip over the gauge"
+  capture tooltip "$TIP"
+  xdotool mousemove 0 0
+  gone "$TIP" || fail "$SCHEME: the tooltip stayed"
+  xdotool key alt+t
+  ERRORBOX=$(wait_for_window "Brevora Lite: Corvane Solutions (TM)") || fail "$SCHEME: no error box"
+  capture errorbox "$ERRORBOX"
+  import -window root "$ARTIFACTS/$SCHEME-desktop.png"
+  stop_program
+done
+
+python3 "$HERE/dark_scheme.py" report "$ARTIFACTS" "${SCHEMES[@]}" || fail "designed colours differ between schemes"
+echo "dark schemes: ok"
