@@ -2,10 +2,13 @@
 #include "TTrayIcon.h"
 #include "XEmbedTray.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDBusServiceWatcher>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 namespace {
 
@@ -54,6 +57,13 @@ public:
         tray.setIcon(icon);
         tray.setToolTip(toolTip);
         tray.show();
+        // Qt reports the right button's press; the release is watched on the
+        // icon's own window, which show() makes.
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->inherits("QSystemTrayIconSys")) {
+                window->installEventFilter(this);
+            }
+        }
         trayWatch_.Watch();
         return tray.isVisible();
     }
@@ -89,6 +99,18 @@ public:
     // Hosts that draw the icon themselves report one "activate" gesture.
     [[nodiscard]] bool ReportsActivateOnly() const override { return item_ != nullptr; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::RightButton &&
+                static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint())) {
+                emit GestureMade(Gesture::RightRelease, mouse->globalPosition().toPoint());
+            }
+        }
+        return false;
+    }
+
 private:
     // Made on first use only: Qt decides between its own StatusNotifierItem
     // and XEmbed once, when the first QSystemTrayIcon is made, and this one
@@ -107,8 +129,7 @@ private:
                             emit GestureMade(Gesture::LeftClick, at);
                             break;
                         case QSystemTrayIcon::Context:
-                            emit GestureMade(Gesture::RightRelease, at);
-                            break;
+                            break; // a press: the menu waits for the release (eventFilter)
                         case QSystemTrayIcon::MiddleClick:
                             emit GestureMade(Gesture::MiddleClick, at);
                             break;

@@ -39,6 +39,19 @@ tray_icon_window() {
 
 main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
 
+# The program's pop-up menu, if shown: a viewable window of its own wider
+# than the icon.
+popup_menu_window() {
+  local id
+  for id in $(xdotool search --pid "$APP" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    if (( WIDTH > 64 && HEIGHT > 20 )) && xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'; then
+      echo "$id"; return 0
+    fi
+  done
+  return 1
+}
+
 # --- with a tray host ---
 trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true >/dev/null 2>&1 &
 TRAYER=$!
@@ -56,7 +69,20 @@ sleep 1.2                  # a refresh sets the tooltip
 import -window root "$ARTIFACTS/tray-icon.png"
 
 eval "$(xdotool getwindowgeometry --shell "$ICON")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
+ICON_X=$((X + WIDTH / 2)) ICON_Y=$((Y + HEIGHT / 2))
+# The pop-up menu opens on the right button's release, not on its press.
+xdotool mousemove "$ICON_X" "$ICON_Y" mousedown 3
+sleep 0.5
+popup_menu_window >/dev/null && fail "the pop-up menu opened on the right button's press"
+xdotool mouseup 3
+MENU=""
+for i in $(seq 50); do MENU=$(popup_menu_window) && break; sleep 0.1; done
+[[ -n "$MENU" ]] || fail "no pop-up menu on the right button's release over the icon"
+import -window root "$ARTIFACTS/tray-menu.png"
+xdotool key Escape
+for i in $(seq 50); do popup_menu_window >/dev/null || break; sleep 0.1; done
+main_window_shown && fail "the pop-up menu brought the window back"
+xdotool mousemove "$ICON_X" "$ICON_Y" click --repeat 2 --delay 120 1
 for i in $(seq 50); do main_window_shown && break; sleep 0.1; done
 main_window_shown || fail "a double-click on the icon did not bring the window back"
 for i in $(seq 50); do tray_icon_window >/dev/null || break; sleep 0.1; done
