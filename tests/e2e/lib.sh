@@ -8,10 +8,18 @@ mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d)
 PIDS=()
 
+# Processes that end by themselves once those in PIDS have ended.
+FOLLOWERS=()
+
 cleanup() {
-  local pid
+  local pid i
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  # Some are not our children (started through setpriv): wait for them too.
+  for pid in "${PIDS[@]}" "${FOLLOWERS[@]}"; do
+    for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -73,3 +81,279 @@ wait_for_window() {
 # Peak and current resident memory of a process, in kB.
 peak_rss_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+
+# --- Tray hosts and the session bus ---
+
+APP_TITLE='Brevora Lite: Corvane Solutions (TM)' # the error box's caption
+SNI_WATCHER=org.kde.StatusNotifierWatcher
+SNI_ITEM_PATH=/StatusNotifierItem
+SNI_ITEM_INTERFACE=org.kde.StatusNotifierItem
+DBUSMENU_INTERFACE=com.canonical.dbusmenu
+TRAY_HINT_PATTERN='^Brevora Lite: ([0-9]+) MB free / ([0-9]+) MB total$'
+# Where D-Bus queries run: here, or as the Wayland session's user (start_sway_session).
+ON_BUS=()
+
+# Runs "$@" every 0.1 s until it succeeds or $1 seconds have passed.
+wait_until() {
+  local timeout=$1 i
+  shift
+  for i in $(seq $((timeout * 10))); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  "$@" >/dev/null 2>&1
+}
+
+# Checks that go on after a failure, so that one run reports them all;
+# finish_checks fails the test if any did not hold.
+FAILED_CHECKS=()
+check_failed() { echo "FAILED CHECK: $*" >&2; FAILED_CHECKS+=("$*"); }
+finish_checks() {
+  ((${#FAILED_CHECKS[@]} == 0)) && return 0
+  fail "$(printf '%s\n' "${FAILED_CHECKS[@]}")"
+}
+
+busctl_session() { "${ON_BUS[@]}" busctl --user --json=short "$@"; }
+bus_has_owner() {
+  [[ $(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus NameHasOwner s "$1" 2>/dev/null |
+    jq -r '.data[0]') == true ]]
+}
+# The unique name that owns a bus name, if any.
+bus_owner() {
+  busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus GetNameOwner s "$1" 2>/dev/null |
+    jq -r '.data[0]'
+}
+# The well-known names the process $1 owns on the session bus, one a line.
+bus_names_of_pid() {
+  local pid=$1 name
+  for name in $(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus ListNames |
+    jq -r '.data[0][]' | grep -v '^:'); do
+    [[ $(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+      GetConnectionUnixProcessID s "$name" 2>/dev/null | jq -r '.data[0]') == "$pid" ]] && echo "$name"
+  done
+  return 0
+}
+
+# The items the watcher lists, one a line.
+sni_registered_items() {
+  busctl_session get-property "$SNI_WATCHER" /StatusNotifierWatcher "$SNI_WATCHER" RegisteredStatusNotifierItems |
+    jq -r '.data[]'
+}
+# The watcher's entries that belong to the process $1 (entries are a bus name,
+# unique or well-known, optionally followed by an object path).
+sni_items_of_pid() {
+  local pid=$1 entry service
+  while read -r entry; do
+    [[ -n "$entry" ]] || continue
+    service=${entry%%/*}
+    [[ $(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+      GetConnectionUnixProcessID s "$service" 2>/dev/null | jq -r '.data[0]') == "$pid" ]] && echo "$entry"
+  done < <(sni_registered_items 2>/dev/null)
+  return 0
+}
+# The item services (org.kde.StatusNotifierItem-<pid>-<n>) the process $1 owns.
+sni_services_of_pid() { bus_names_of_pid "$1" | grep "^org\.kde\.StatusNotifierItem-$1-[0-9][0-9]*\$" || true; }
+# An item is a watcher's entry: a bus name, optionally followed by its path.
+item_bus() { echo "${1%%/*}"; }
+item_path() { if [[ "$1" == */* ]]; then echo "/${1#*/}"; else echo "$SNI_ITEM_PATH"; fi; }
+item_get() { busctl_session get-property "$(item_bus "$1")" "$(item_path "$1")" "$SNI_ITEM_INTERFACE" "$2"; }
+# An item property as compact JSON (its "data").
+sni_property() { item_get "$1" "$2" | jq -c '.data'; }
+sni_tooltip_title() { item_get "$1" ToolTip | jq -r '.data[2]'; }
+sni_activate() { "${ON_BUS[@]}" busctl --user call "$(item_bus "$1")" "$(item_path "$1")" "$SNI_ITEM_INTERFACE" Activate ii 10 10; }
+# The top-level entries of an exported menu: "id<TAB>label" a line, in order.
+dbusmenu_entries() {
+  busctl_session call "$1" "$2" "$DBUSMENU_INTERFACE" GetLayout iias 0 1 0 |
+    jq -r '.data[1][2][] | .data | "\(.[0])\t\(.[1].label.data // "")"'
+}
+dbusmenu_click() {
+  "${ON_BUS[@]}" busctl --user call "$1" "$2" "$DBUSMENU_INTERFACE" Event isvu "$3" clicked i 0 0
+}
+
+# Records in $2, until the test ends, every signal that the client owning the
+# item $1 emits, one a line: the member's name, and for NewToolTip whether the
+# tooltip text changed since the previous one ("NewToolTip changed <text>" or
+# "NewToolTip same <text>"). The text is read when the signal arrives: the
+# item sets it before signalling.
+record_item_signals() {
+  local item=$1 out=$2 fifo="$WORK/signals.$RANDOM" sender
+  sender=$(bus_owner "$(item_bus "$item")")
+  [[ -n "$sender" ]] || fail "the item $item is not on the bus"
+  mkfifo "$fifo"
+  "${ON_BUS[@]}" dbus-monitor --session "type='signal',sender='$sender'" >"$fifo" 2>/dev/null &
+  PIDS+=($!)
+  (
+    local last line member text
+    last=$(sni_tooltip_title "$item" 2>/dev/null || true)
+    while read -r line; do
+      [[ "$line" == signal* && "$line" == *member=* ]] || continue
+      member=${line##*member=}
+      [[ "$member" == NameAcquired || "$member" == NameLost ]] && continue
+      if [[ "$member" == NewToolTip ]]; then
+        text=$(sni_tooltip_title "$item" 2>/dev/null || true)
+        if [[ "$text" == "$last" ]]; then echo "NewToolTip same $text"; else echo "NewToolTip changed $text"; fi
+        last=$text
+      else
+        echo "$member"
+      fi
+    done <"$fifo" >"$out"
+  ) &
+  PIDS+=($!)
+  # A signal sent before the monitor listens is only missed, never miscounted.
+  sleep 0.5
+}
+
+# Xfce's panel along the top edge holding only its status tray, which is both
+# a StatusNotifierWatcher with its host and an XEmbed tray; settings come from
+# a private xfconf. Call after start_desktop; sets PANEL.
+start_xfce_panel() {
+  export XDG_CONFIG_HOME="$WORK/config"
+  local channels="$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+  mkdir -p "$channels"
+  cat >"$channels/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="28"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+XML
+  # Started here rather than by bus activation, so that it reads this
+  # configuration and ends with the test.
+  if ! bus_has_owner org.xfce.Xfconf; then
+    local xfconfd="" candidate
+    for candidate in /usr/lib/*/xfce4/xfconf/xfconfd /usr/lib/xfce4/xfconf/xfconfd; do
+      [[ -x "$candidate" ]] && { xfconfd=$candidate; break; }
+    done
+    [[ -n "$xfconfd" ]] || fail "xfconfd is not installed"
+    "$xfconfd" >"$WORK/xfconfd.log" 2>&1 &
+    PIDS+=($!)
+    wait_until 20 bus_has_owner org.xfce.Xfconf || fail "xfconfd did not start"
+  fi
+  xfce4-panel --disable-wm-check --sm-client-disable >"$WORK/panel.log" 2>&1 &
+  PANEL=$!
+  PIDS+=($PANEL)
+  wait_until 30 bus_has_owner "$SNI_WATCHER" || fail "xfce4-panel's status tray did not start: $(cat "$WORK/panel.log")"
+}
+
+# Ends the panel; its tray plug-in, which owns the watcher, goes with it.
+stop_xfce_panel() {
+  kill "$PANEL" 2>/dev/null || true
+  wait "$PANEL" 2>/dev/null || true
+  wait_until 20 eval '! bus_has_owner "$SNI_WATCHER"' || fail "the watcher stayed on the bus after the panel ended"
+}
+
+# trayer, an XEmbed tray with no StatusNotifierWatcher; sets TRAYER.
+start_trayer() {
+  trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true >/dev/null 2>&1 &
+  TRAYER=$!
+  PIDS+=($TRAYER)
+  wait_until 20 xdotool search --class trayer || fail "trayer did not start"
+  # It takes the tray selection after mapping its window.
+  sleep 0.5
+}
+
+stop_trayer() {
+  kill "$TRAYER" 2>/dev/null || true
+  wait "$TRAYER" 2>/dev/null || true
+}
+
+# --- An unprivileged headless sway session (Wayland, no X server) ---
+
+TEST_USER=brevora-test
+# How commands run inside the session: as its user, with its environment.
+AS_USER=()
+
+# sway refuses to run as root: as root, run it as an unprivileged user,
+# created if missing; otherwise as ourselves. Sets SWAY_RUNTIME, SWAY_PID,
+# AS_USER and ON_BUS. With waybar showing only its tray when $1 is --waybar.
+start_sway_session() {
+  local user_env=(env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 NO_AT_BRIDGE=1)
+  SWAY_RUNTIME="$WORK/sway"
+  if [[ $(id -u) -eq 0 ]]; then
+    id -u "$TEST_USER" >/dev/null 2>&1 ||
+      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$TEST_USER" ||
+      fail "cannot create the unprivileged user $TEST_USER that sway needs"
+    chmod 711 "$WORK"
+    mkdir -m 700 "$SWAY_RUNTIME"
+    chown "$TEST_USER:" "$SWAY_RUNTIME"
+    AS_USER=(setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups "${user_env[@]}")
+    "${AS_USER[@]}" true || fail "cannot run commands as $TEST_USER (setpriv)"
+  else
+    mkdir -m 700 "$SWAY_RUNTIME"
+    AS_USER=("${user_env[@]}")
+  fi
+  AS_USER+=(HOME="$SWAY_RUNTIME" XDG_RUNTIME_DIR="$SWAY_RUNTIME")
+  cat >"$SWAY_RUNTIME/sway.conf" <<'CONF'
+xwayland disable
+output HEADLESS-1 resolution 1024x768 position 0 0
+CONF
+  cat >"$SWAY_RUNTIME/waybar.json" <<'JSON'
+{ "layer": "top", "position": "top", "height": 28,
+  "modules-left": [], "modules-center": [], "modules-right": ["tray"],
+  "tray": { "icon-size": 20, "spacing": 4 } }
+JSON
+  [[ $(id -u) -eq 0 ]] && chown "$TEST_USER:" "$SWAY_RUNTIME"/*
+  unset DISPLAY WAYLAND_DISPLAY
+  "${AS_USER[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$XDG_RUNTIME_DIR/bus"; echo $$ >"$XDG_RUNTIME_DIR/sway.pid"
+      exec sway -c "$XDG_RUNTIME_DIR/sway.conf"' >"$WORK/sway.log" 2>&1 &
+  # Only sway goes into PIDS: when it ends, dbus-run-session ends its bus.
+  local session=$!
+  FOLLOWERS+=($session)
+  local socket="" i
+  for i in $(seq 300); do
+    socket=$(compgen -G "$SWAY_RUNTIME/sway-ipc.*.sock" | head -n1 || true)
+    [[ -n "$socket" && -e "$SWAY_RUNTIME/wayland-1" ]] && break
+    kill -0 "$session" 2>/dev/null || break
+    sleep 0.1
+  done
+  SWAY_PID=$(cat "$SWAY_RUNTIME/sway.pid" 2>/dev/null || true)
+  [[ -n "$SWAY_PID" ]] && PIDS+=($SWAY_PID)
+  if [[ -z "$socket" || ! -e "$SWAY_RUNTIME/wayland-1" ]]; then
+    kill "$session" 2>/dev/null || true
+    fail "sway did not start:
+$(cat "$WORK/sway.log")"
+  fi
+  AS_USER+=(WAYLAND_DISPLAY=wayland-1 SWAYSOCK="$socket" DBUS_SESSION_BUS_ADDRESS="$(cat "$SWAY_RUNTIME/bus")")
+  ON_BUS=("${AS_USER[@]}")
+  FOLLOWERS+=($(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+    GetConnectionUnixProcessID s org.freedesktop.DBus | jq -r '.data[0]'))
+  if [[ "${1:-}" == --waybar ]]; then
+    "${AS_USER[@]}" waybar -c "$SWAY_RUNTIME/waybar.json" -s /etc/xdg/waybar/style.css >"$WORK/waybar.log" 2>&1 &
+    WAYBAR=$!
+    PIDS+=($WAYBAR)
+    wait_until 30 bus_has_owner "$SNI_WATCHER" || fail "waybar's tray did not start:
+$(cat "$WORK/waybar.log")"
+  fi
+}
+
+# The program as the session's user: a copy when that user cannot read the
+# build tree. Prints the path to run.
+binary_for_session() {
+  if "${AS_USER[@]}" test -x "$1"; then
+    echo "$1"
+  else
+    cp "$1" "$SWAY_RUNTIME/brevora-lite"
+    [[ $(id -u) -eq 0 ]] && chown "$TEST_USER:" "$SWAY_RUNTIME/brevora-lite"
+    echo "$SWAY_RUNTIME/brevora-lite"
+  fi
+}
+
+# The sway tree's node of the window whose app_id is $1, as JSON, if shown.
+sway_window() {
+  "${AS_USER[@]}" swaymsg -r -t get_tree | jq -c --arg id "$1" 'first(.. | objects | select(.app_id? == $id))'
+}

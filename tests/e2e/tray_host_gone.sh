@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The tray host ending while the window is in the tray, on an XEmbed tray
+# (trayer) and on a StatusNotifierItem host (Xfce's panel): the window comes
+# back by itself, and Go to Tray with no host left shows the error box while
+# the window stays.
+BIN=${1:?path of brevora-lite}
+source "$(dirname "$0")/lib.sh"
+start_desktop
+
+main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
+main_window_hidden() { ! main_window_shown; }
+# In the tray: XEmbed gives the program a small mapped window inside trayer;
+# on the panel the program's item is registered with the watcher.
+in_xembed_tray() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$APP" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    (( WIDTH <= 64 && HEIGHT <= 64 )) && return 0
+  done
+  return 1
+}
+in_status_notifier_tray() { [[ -n $(sni_items_of_pid "$APP") ]]; }
+
+#   host          start             in the tray             end
+hosts=(
+  "trayer       start_trayer      in_xembed_tray          stop_trayer"
+  "xfce4-panel  start_xfce_panel  in_status_notifier_tray stop_xfce_panel"
+)
+for row in "${hosts[@]}"; do
+  read -r host start in_tray stop <<<"$row"
+  "$start"
+  "$BIN" >"$WORK/out" 2>"$WORK/err" &
+  APP=$!
+  PIDS+=($APP)
+  WIN=$(wait_for_window "$MAIN_CAPTION") || fail "$host: no main window"
+  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+  xdotool key alt+t
+  wait_until 20 "$in_tray" || fail "$host: Go to Tray put nothing into the tray"
+  wait_until 20 main_window_hidden || fail "$host: the main window is still shown after Go to Tray"
+
+  "$stop"
+  wait_until 20 main_window_shown || fail "$host: the window stayed hidden after the tray host ended"
+  import -window root "$ARTIFACTS/tray-host-gone-$host.png"
+
+  # No host left: the error box, and the window stays.
+  WIN=$(shown_window "$MAIN_CAPTION")
+  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+  xdotool key alt+t
+  BOX=$(wait_for_window "$APP_TITLE" 20) || fail "$host: Go to Tray with no host showed no error box"
+  import -window root "$ARTIFACTS/tray-host-gone-$host-error.png"
+  xdotool windowactivate --sync "$BOX" 2>/dev/null || true
+  xdotool key Return
+  wait_until 20 eval '[[ -z $(shown_window "$APP_TITLE") ]]' || fail "$host: Return did not close the error box"
+  main_window_shown || fail "$host: the main window left the screen with no tray host"
+  kill -0 "$APP" 2>/dev/null || fail "$host: the program ended"
+  kill "$APP"
+  wait "$APP" 2>/dev/null || true
+  echo "$host: ok"
+done
+echo "tray host gone: ok"

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The tray on a StatusNotifierItem host under X11: Xfce's panel with only its
+# status tray, on the test's own session bus. Go to Tray registers one item;
+# its tooltip carries the figures, its exported menu holds Exit and Restore;
+# a click on the panel's icon and Activate bring the window back; the item
+# stays quiet while nothing changes; Exit through the menu ends the program.
+BIN=${1:?path of brevora-lite}
+source "$(dirname "$0")/lib.sh"
+start_desktop
+start_xfce_panel
+
+main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
+main_window_hidden() { ! main_window_shown; }
+tooltip_is_hint() { [[ $(sni_tooltip_title "$ITEM") =~ $TRAY_HINT_PATTERN ]]; }
+
+# Go to Tray from the keyboard; sets ITEM to the program's one entry in the
+# watcher. With --first, also checks the item's bus name.
+go_to_tray() {
+  WIN=$(shown_window "$MAIN_CAPTION")
+  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+  xdotool key alt+t
+  wait_until 20 eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with the watcher"
+  wait_until 20 main_window_hidden || fail "the main window is still shown after Go to Tray"
+  ITEM=$(sni_items_of_pid "$APP")
+  [[ $(wc -l <<<"$ITEM") -eq 1 ]] || fail "the watcher lists the program more than once: $ITEM"
+  [[ "${1:-}" == --first ]] || return 0
+  local services
+  services=$(sni_services_of_pid "$APP")
+  [[ $(wc -w <<<"$services") -eq 1 && $(item_path "$ITEM") == "$SNI_ITEM_PATH" ]] ||
+    check_failed "expected one item service org.kde.StatusNotifierItem-$APP-<n> at $SNI_ITEM_PATH; the watcher lists $ITEM, the program owns ${services:-no such name}"
+}
+
+item_gone() { [[ -z $(sni_items_of_pid "$APP") && -z $(sni_services_of_pid "$APP") ]]; }
+expect_restored() {
+  wait_until 20 main_window_shown || fail "$1 did not bring the window back"
+  wait_until 20 item_gone || check_failed "the item stayed after $1"
+}
+
+"$BIN" >"$WORK/out" 2>"$WORK/err" &
+APP=$!
+PIDS+=($APP)
+wait_for_window "$MAIN_CAPTION" >/dev/null || fail "no main window"
+[[ -z $(sni_items_of_pid "$APP") ]] || fail "an item is registered before Go to Tray"
+
+# --- Go to Tray: the item and its properties ---
+go_to_tray --first
+# The program's name, or its whole application title as the taskbar shows it.
+title=$(sni_property "$ITEM" Title | jq -r .)
+[[ "$title" == "Brevora Lite" || "$title" == "$APP_TITLE" ]] || check_failed "Title is '$title'"
+[[ $(sni_property "$ITEM" Status) == '"Active"' ]] || check_failed "Status is $(sni_property "$ITEM" Status)"
+[[ $(sni_property "$ITEM" Id) != '""' ]] || check_failed "the item has no Id"
+sizes=$(item_get "$ITEM" IconPixmap | jq -r '.data[] | "\(.[0])x\(.[1]) \(.[2] | length)"')
+[[ -n "$sizes" ]] || check_failed "IconPixmap is empty"
+while read -r size bytes; do
+  [[ -n "$size" ]] || continue
+  w=${size%x*} h=${size#*x}
+  (( w >= 16 && w <= 64 && h >= 16 && h <= 64 && bytes == w * h * 4 )) ||
+    check_failed "IconPixmap holds a ${size} picture of $bytes bytes"
+done <<<"$sizes"
+MENU=$(sni_property "$ITEM" Menu | jq -r .)
+[[ "$MENU" == /MenuBar ]] || check_failed "Menu is $MENU, expected /MenuBar"
+
+# The tooltip: the tray hint with the figures the window shows, within a refresh or two.
+wait_until 10 tooltip_is_hint || check_failed "the tooltip never became the tray hint: '$(sni_tooltip_title "$ITEM")'"
+hint=$(sni_tooltip_title "$ITEM")
+if [[ "$hint" =~ $TRAY_HINT_PATTERN ]]; then
+  free_mb=${BASH_REMATCH[1]} total_mb=${BASH_REMATCH[2]}
+  mem_total_kb=$(awk '/^MemTotal:/ {print $2}' /proc/meminfo)
+  mem_available_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
+  # The figures are 32-bit byte counts: a larger memory shows as 4 GB.
+  limit_kb=$((4294967295 / 1024))
+  expected_total=$(((mem_total_kb < limit_kb ? mem_total_kb * 1024 : 4294967295) >> 20))
+  expected_total=$((expected_total + 1))
+  expected_free=$(((mem_available_kb < limit_kb ? mem_available_kb * 1024 : 4294967295) >> 20))
+  [[ $total_mb -eq $expected_total ]] || check_failed "the tooltip's total is $total_mb MB, expected $expected_total"
+  # Free memory moves on a shared machine; a tenth of the total either way is plenty.
+  (( free_mb >= expected_free - expected_total / 10 && free_mb <= expected_free + expected_total / 10 )) ||
+    check_failed "the tooltip's free figure is $free_mb MB, the system reports $expected_free"
+fi
+
+# --- the exported menu ---
+if [[ "$MENU" == /* && "$MENU" != /NO_DBUSMENU ]]; then
+  entries=$(dbusmenu_entries "$(item_bus "$ITEM")" "$MENU" 2>&1) || check_failed "GetLayout on $MENU failed: $entries"
+  labels=$(cut -f2 <<<"$entries" | paste -sd'|')
+  [[ "$labels" == "E_xit|_Restore" ]] || check_failed "the menu holds '$labels', expected 'E_xit|_Restore'"
+fi
+
+# --- quiet while nothing changes: 5 s of the item's signals ---
+record_item_signals "$ITEM" "$WORK/signals"
+sleep 5
+cp "$WORK/signals" "$ARTIFACTS/tray-status-notifier-signals.txt"
+if grep -q '^NewToolTip same' "$WORK/signals"; then
+  check_failed "NewToolTip came with an unchanged tooltip: $(grep -c '^NewToolTip same' "$WORK/signals") times"
+fi
+# NewIcon only on a change of level; level 0 holds while the tooltips seen say more than a quarter is free.
+level_steady=true
+while read -r text; do
+  [[ "$text" =~ $TRAY_HINT_PATTERN ]] && (( BASH_REMATCH[1] * 4 > BASH_REMATCH[2] + 4 )) || level_steady=false
+done < <( { echo "$hint"; sed -n 's/^NewToolTip [a-z]* //p' "$WORK/signals"; } )
+if $level_steady; then
+  new_icons=$(grep -c '^NewIcon$' "$WORK/signals" || true)
+  [[ $new_icons -eq 0 ]] || check_failed "$new_icons NewIcon signals in 5 s with more than a quarter of memory free"
+else
+  echo "note: free memory is near a level boundary; NewIcon not checked" >&2
+fi
+
+# --- a click on the panel's icon restores ---
+sleep 1 # the host draws a newly registered icon after fetching its picture
+import -window root "$ARTIFACTS/tray-status-notifier.png"
+icon_at=""
+for id in $(xdotool search --onlyvisible --class xfce4-panel 2>/dev/null); do
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  (( HEIGHT >= 16 && HEIGHT <= 64 && Y < 40 )) && { icon_at="$((X + HEIGHT / 2)) $((Y + HEIGHT / 2))"; break; }
+done
+[[ -n "$icon_at" ]] || fail "the panel shows no window holding the icon"
+# The status tray is the panel's only plug-in and the item its only icon: its first square.
+xdotool mousemove $icon_at click 1
+expect_restored "a click on the panel's icon"
+
+# --- Activate restores ---
+go_to_tray
+sni_activate "$ITEM" >/dev/null || check_failed "Activate failed"
+expect_restored "Activate"
+
+# --- Exit through the exported menu ---
+go_to_tray
+MENU=$(sni_property "$ITEM" Menu | jq -r .)
+exit_id=$(dbusmenu_entries "$(item_bus "$ITEM")" "$MENU" 2>/dev/null | awk -F'\t' '$2 == "E_xit" {print $1}' || true)
+[[ -n "$exit_id" ]] || { finish_checks; fail "no Exit in the exported menu $MENU"; }
+dbusmenu_click "$(item_bus "$ITEM")" "$MENU" "$exit_id" >/dev/null 2>&1 || true # the program may end before it answers
+wait_until 20 eval '! kill -0 "$APP"' || fail "Exit through the menu did not end the program"
+status=0
+wait "$APP" || status=$?
+[[ $status -eq 0 ]] || check_failed "Exit through the menu ended with status $status"
+wait_until 20 eval '[[ -z $(sni_registered_items) ]]' ||
+  check_failed "the item stayed on the bus after Exit: $(sni_registered_items)"
+finish_checks
+echo "tray on a StatusNotifierItem host: ok"
