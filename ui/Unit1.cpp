@@ -6,6 +6,7 @@
 #include "ExclamationSound.h"
 #include "Fonts.h"
 #include "Heap.h"
+#include "IconSizes.h"
 #include "MainWindowTexts.h"
 #include "MemFree.h"
 #include "Pictures.h"
@@ -105,7 +106,7 @@ TForm1::TForm1(MainWindowServices services, QWidget *owner)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
-    setWindowIcon(QIcon(QPixmap(Latin1(kDesignedWindowIconPicture))));
+    setWindowIcon(IconAtEverySize(kDesignedWindowIconPictures));
 
     CreateMenus();
     CreateControls();
@@ -262,8 +263,9 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::CreateComponents() {
-    for (const char *picture : kLevelPictures) {
-        ImageList1.Add(QPixmap(Latin1(picture)));
+    // The 32-pixel drawings serve the larger renderings.
+    for (std::size_t level = 0; level < std::size(kLevelPictures); ++level) {
+        ImageList1.Add(QPixmap(Latin1(kLevelPictures[level])), QPixmap(Latin1(kModulePictures[level])));
     }
 
     TrayComp1 = new TTrayIcon(this, services_.notificationArea(), this);

@@ -122,8 +122,24 @@ go_to_tray
 sni_activate "$ITEM" >/dev/null || check_failed "Activate failed"
 expect_restored "Activate"
 
-# --- Exit through the exported menu ---
+# --- ContextMenu(x, y) opens the pop-up menu at x, y ---
 go_to_tray
+"${ON_BUS[@]}" busctl --user call "$(item_bus "$ITEM")" "$(item_path "$ITEM")" "$SNI_ITEM_INTERFACE" \
+  ContextMenu ii 300 200 >/dev/null || check_failed "ContextMenu failed"
+popup_at() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$APP" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    [[ $X -eq 300 && $Y -eq 200 ]] && return 0
+  done
+  return 1
+}
+wait_until 20 popup_at || check_failed "ContextMenu(300, 200) opened no pop-up menu at 300, 200"
+import -window root "$ARTIFACTS/tray-status-notifier-menu.png"
+xdotool key Escape
+main_window_shown && check_failed "the pop-up menu brought the window back"
+
+# --- Exit through the exported menu ---
 MENU=$(sni_property "$ITEM" Menu | jq -r .)
 exit_id=$(dbusmenu_entries "$(item_bus "$ITEM")" "$MENU" 2>/dev/null | awk -F'\t' '$2 == "E_xit" {print $1}' || true)
 [[ -n "$exit_id" ]] || { finish_checks; fail "no Exit in the exported menu $MENU"; }
