@@ -9,7 +9,8 @@
 
 namespace {
 
-// Presents the gauge to assistive technology as a progress bar with a value.
+// Presents the gauge to assistive technology as a read-only progress bar
+// with a value: it offers no action, and a value set from outside is ignored.
 class GaugeAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit GaugeAccessible(TCGauge *gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
@@ -18,11 +19,19 @@ public:
         return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface *>(this)
                                                    : QAccessibleWidget::interface_cast(type);
     }
+    [[nodiscard]] QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        return state;
+    }
+    [[nodiscard]] QStringList actionNames() const override { return {}; }
+    void doAction(const QString & /*actionName*/) override {}
+
     [[nodiscard]] QVariant currentValue() const override { return Gauge()->Progress(); }
-    void setCurrentValue(const QVariant & /*value*/) override {} // read-only
+    void setCurrentValue(const QVariant & /*value*/) override {}
     [[nodiscard]] QVariant maximumValue() const override { return TCGauge::MaxValue; }
     [[nodiscard]] QVariant minimumValue() const override { return TCGauge::MinValue; }
-    [[nodiscard]] QVariant minimumStepSize() const override { return 1; }
+    [[nodiscard]] QVariant minimumStepSize() const override { return 0; } // not adjustable
 
 private:
     [[nodiscard]] TCGauge *Gauge() const { return static_cast<TCGauge *>(widget()); }

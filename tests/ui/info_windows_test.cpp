@@ -11,6 +11,8 @@
 #include "Unit3.h"
 #include "Unit4.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPointer>
@@ -682,6 +684,108 @@ private slots:
             QCOMPARE(QString::fromStdString(call.address), QString::fromStdString(expected));
             QCOMPARE(call.parent, dialog);
         }
+    }
+
+    // A screen reader gets the controls of each window top to bottom, each
+    // line left to right, whatever order they were created and stacked in.
+    void screenReadersReadTopToBottom_data() {
+        QTest::addColumn<Window>("window");
+        QTest::addColumn<QStringList>("read"); // the start of each name
+        QTest::newRow("usage notes") << Window::Notes
+                                     << QStringList{"Brevora Lite Usage Notes",
+                                                    "Why use Brevora?",
+                                                    "Brevora Lite is an application",
+                                                    "so your computer can run faster",
+                                                    "Great! How do I start",
+                                                    "Selecting AutoFree",
+                                                    "Once freeing begins",
+                                                    "Is it safe?",
+                                                    "Allocation may take",
+                                                    "Note that the program",
+                                                    "More notes about using",
+                                                    "When you first start",
+                                                    "When you press Go",
+                                                    "SYSTEM RESOURCES",
+                                                    "OK"};
+        QTest::newRow("about") << Window::About
+                               << QStringList{"About Brevora Lite",
+                                              "Brevora Lite is FREEWARE!",
+                                              "Like this Solution (TM)?",
+                                              "Send us e-mail at:",
+                                              Latin1(kContactMail),
+                                              "Visit our website for periodic updates:",
+                                              Latin1(kWebsite),
+                                              "For now, simply enjoy",
+                                              "Copyright",
+                                              "Like Brevora Lite? Show your support",
+                                              "OK"};
+        QTest::newRow("contribution") << Window::Contribution
+                                      << QStringList{"Please...your support is needed.",
+                                                     "Why make a donation?",
+                                                     "Brevora Lite is FREEWARE. However",
+                                                     "help.",
+                                                     "How do I donate?",
+                                                     "Making a contribution is very easy.",
+                                                     "If you like this product",
+                                                     "Make your Contribution to Corvane",
+                                                     "DONATE",
+                                                     "Cancel",
+                                                     "Click above to donate! Thanks!"};
+    }
+    void screenReadersReadTopToBottom() {
+        QFETCH(Window, window);
+        QFETCH(QStringList, read);
+        RecordingShell shell;
+        const std::unique_ptr<QDialog> dialog(Create(window, nullptr, shell));
+        const QObjectList stacking = dialog->children();
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(dialog.get());
+        QCOMPARE(face->role(), QAccessible::Dialog);
+        QCOMPARE(face->text(QAccessible::Name), dialog->windowTitle());
+        QStringList names;
+        for (int i = 0; i < face->childCount(); ++i) {
+            names.append(face->child(i)->text(QAccessible::Name));
+            QCOMPARE(face->indexOfChild(face->child(i)), i);
+        }
+        QCOMPARE(names.size(), read.size());
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            QVERIFY2(names[i].startsWith(read[i]), qPrintable(names.join(QStringLiteral(" | "))));
+        }
+        QCOMPARE(dialog->children(), stacking); // what lies above what is kept
+    }
+
+    // The links and the donation picture are links to a screen reader, out of
+    // the Tab order, and its press action opens them as a click does.
+    void screenReadersOpenTheLinks() {
+        ThreeWindows windows;
+        auto &[shell, notes, about, contribution] = windows;
+        struct Row {
+            QWidget *link;
+            QString name;
+            std::string address;
+        };
+        const Row rows[] = {
+            {about.Label6, Latin1(kContactMail), std::string("mailto:") + kContactMail},
+            {about.Label7, Latin1(kWebsite), kWebsite},
+            {contribution.Image1, QStringLiteral("DONATE"),
+             PaymentAddress({.host = kPaymentHost, .payee = kPayeeMail, .website = kWebsite})},
+        };
+        for (const Row &row : rows) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row.link);
+            QCOMPARE(face->role(), QAccessible::Link);
+            QCOMPARE(face->text(QAccessible::Name), row.name);
+            QCOMPARE(row.link->focusPolicy(), Qt::NoFocus);
+            QVERIFY(!face->state().focusable);
+            QCOMPARE(face->actionInterface()->actionNames(),
+                     QStringList{QAccessibleActionInterface::pressAction()});
+            shell.calls.clear();
+            face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCoreApplication::sendPostedEvents(row.link, QEvent::MetaCall);
+            QCOMPARE(shell.calls.size(), std::size_t{1});
+            QCOMPARE(QString::fromStdString(shell.calls[0].address), QString::fromStdString(row.address));
+            QCOMPARE(shell.calls[0].parent, row.link->window());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(contribution.Image1)->text(QAccessible::Description),
+                 contribution.Image1->toolTip());
     }
 
     // Enter in the about window opens the contribution window over it, through

@@ -1,5 +1,6 @@
 #include "InfoDialog.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 
 #include <QAbstractButton>
@@ -105,6 +106,8 @@ InfoDialog::InfoDialog(QWidget *owner, Qt::WindowFlags frame, const QSize &clien
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setFixedSize(client);
+    // Texts are created in stacking order, not in the order they are read.
+    ReadInReadingOrder(*this);
 }
 
 void InfoDialog::setVisible(bool visible) {

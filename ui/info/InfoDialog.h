@@ -74,7 +74,8 @@ struct ButtonLayout {
 
 // An information window: a fixed client size, centred each time it is shown,
 // shown modally by its opener. Escape does nothing (there is no cancel
-// button), and a button's access letter works with or without Alt.
+// button), and a button's access letter works with or without Alt. Screen
+// readers read its controls top to bottom, each line left to right.
 class InfoDialog : public QDialog {
     Q_OBJECT
 public:

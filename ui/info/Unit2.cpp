@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "Accessibility.h"
 #include "Pictures.h"
 #include "TImage.h"
 #include "TStaticText.h"
@@ -111,6 +112,7 @@ void TForm2::CreatePictures() {
         auto *image = new TImage(this);
         image->SetPicture(kModulePictures[i]);
         image->move(kPictureOrigin + QPoint(i * kPictureStep, 0));
+        PresentAsDecoration(*image); // the main window's level icons, shown here for their look
         this->*pictures[i] = image;
     }
 }

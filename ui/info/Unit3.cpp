@@ -1,5 +1,6 @@
 #include "Unit3.h"
 
+#include "Accessibility.h"
 #include "FixedAddresses.h"
 #include "Shell.h"
 #include "TStaticText.h"
@@ -78,6 +79,7 @@ void TForm3::CreateLabels() {
     Label7->setToolTip(QString::fromLatin1(kWebsiteHint));
     for (TStaticText *link : {Label6, Label7}) {
         link->setCursor(Qt::PointingHandCursor);
+        PresentAsLink(*link);
     }
     connect(Label6, &TStaticText::Clicked, this, [this] { Label6Click(Label6); });
     connect(Label7, &TStaticText::Clicked, this, [this] { Label7Click(Label7); });

@@ -1,5 +1,6 @@
 #include "Unit4.h"
 
+#include "Accessibility.h"
 #include "FixedAddresses.h"
 #include "PaymentAddress.h"
 #include "Pictures.h"
@@ -24,6 +25,7 @@ constexpr Qt::WindowFlags kFrame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::Wi
 
 constexpr QPoint kImage1Position(105, 211);
 constexpr const char *kImage1Hint = "Click here to make a donation! We appreciate your support.";
+constexpr const char *kImage1Name = "DONATE"; // the word the picture shows
 constexpr ButtonLayout kButton1Layout{QRect(201, 216, 81, 33), "&Cancel",
                                       "Click to cancel and close this window."};
 
@@ -84,6 +86,8 @@ void TForm4::CreatePicture() {
     Image1->move(kImage1Position);
     Image1->setToolTip(QString::fromLatin1(kImage1Hint));
     Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setAccessibleName(QString::fromLatin1(kImage1Name));
+    PresentAsLink(*Image1);
     connect(Image1, &TImage::Clicked, this, [this] { Image1Click(Image1); });
 }
 

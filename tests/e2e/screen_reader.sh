@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The three information windows as a screen reader gets them, on a private
+# accessibility bus: reading order, the links and the donation picture opened
+# through their actions (a recording xdg-open early on PATH), and the gauge.
+BIN=${1:?path of brevora-lite}
+source "$(dirname "$0")/lib.sh"
+start_desktop
+launcher=/usr/libexec/at-spi-bus-launcher
+[[ -x "$launcher" ]] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
+"$launcher" --launch-immediately >/dev/null 2>&1 &
+PIDS+=($!)
+
+# Records what the program hands to the desktop, one argument per line.
+mkdir -p "$WORK/bin"
+cat >"$WORK/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+for argument in "\$@"; do printf '%s\n' "\$argument"; done >>"$WORK/opened"
+printf -- '--\n' >>"$WORK/opened"
+SCRIPT
+chmod +x "$WORK/bin/xdg-open"
+export PATH="$WORK/bin:$PATH"
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$BIN" >"$WORK/out" 2>"$WORK/err" &
+APP=$!
+PIDS+=($APP)
+WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no main window"
+xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+/usr/bin/python3 "$(dirname "$0")/screen_reader.py" "$APP" "$WORK/opened" || fail "screen reader check"
+echo "screen reader: ok"
