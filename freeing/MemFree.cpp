@@ -1,6 +1,7 @@
 #include "MemFree.h"
 
 #include <cstring>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -16,6 +17,33 @@ constexpr auto kRun = [] {
     }
     return run;
 }();
+
+// The heap's pass hooks, held for the length of a pass.
+class HeapPass {
+public:
+    explicit HeapPass(ByteHeap &heap) noexcept : heap_(heap) { heap_.BeginPass(); }
+    ~HeapPass() { heap_.EndPass(); }
+    HeapPass(const HeapPass &) = delete;
+    HeapPass &operator=(const HeapPass &) = delete;
+
+private:
+    ByteHeap &heap_;
+};
+
+// The block a pass holds, given back however the fill ends.
+class HeldBlock {
+public:
+    HeldBlock(ByteHeap &heap, std::byte *block, std::uint64_t bytes) noexcept
+        : heap_(heap), block_(block), bytes_(bytes) {}
+    ~HeldBlock() { heap_.Release(block_, bytes_); }
+    HeldBlock(const HeldBlock &) = delete;
+    HeldBlock &operator=(const HeldBlock &) = delete;
+
+private:
+    ByteHeap &heap_;
+    std::byte *block_;
+    std::uint64_t bytes_;
+};
 
 } // namespace
 
@@ -34,7 +62,7 @@ void WriteElements(std::byte *block, std::int64_t first, std::int64_t end) noexc
 }
 
 MemFree::MemFree(bool CreateSuspended, const PassSettings &settings, std::shared_ptr<PassSink> sink,
-                 ElementHeap &heap)
+                 ByteHeap &heap)
     : TThread(CreateSuspended), settings_(settings), sink_(std::move(sink)), heap_(heap) {}
 
 void MemFree::WriteStep(std::byte *block, std::int64_t first, std::int64_t end) noexcept {
@@ -42,12 +70,26 @@ void MemFree::WriteStep(std::byte *block, std::int64_t first, std::int64_t end) 
 }
 
 void MemFree::Execute() {
-    heap_.BeginPass();
+    std::exception_ptr failure;
+    try {
+        const HeapPass pass(heap_);
+        AllocateAndFill();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The window waits for this end to leave "&Stop": it comes in every case.
+    sink_->End();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
 
+void MemFree::AllocateAndFill() {
     std::int64_t elementCount = ElementCountFor(AmountOf(settings_));
-    while ((MemBlock = heap_.Allocate(elementCount)) == nullptr) {
+    while ((MemBlock = heap_.Allocate(BytesOf(elementCount))) == nullptr) {
         elementCount = ShrunkElementCount(elementCount);
     }
+    const HeldBlock held(heap_, MemBlock, BytesOf(elementCount));
 
     const std::int64_t stepSize = elementCount / kFillSteps;
     std::int64_t next = 0;
@@ -60,7 +102,4 @@ void MemFree::Execute() {
         next = stepEnd;
         sink_->Tick();
     }
-
-    heap_.Release(MemBlock, elementCount);
-    sink_->End();
 }

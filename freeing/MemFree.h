@@ -30,6 +30,9 @@ public:
     virtual void End() = 0;
 };
 
+// One element of a pass's block: an 80-bit extended-precision number stored
+// with a stride of exactly ten bytes.
+inline constexpr std::int64_t kElementSize = 10;
 inline constexpr std::int64_t kBytesPerMegabyte = 1'048'576;
 inline constexpr std::int64_t kRetryDecrement = 104'858; // one megabyte, rounded up to whole elements
 inline constexpr int kFillSteps = 100;
@@ -47,6 +50,11 @@ inline constexpr std::array<std::byte, kElementSize> kElementOne{
     return std::int64_t{megabytes} * kBytesPerMegabyte / kElementSize;
 }
 
+// The bytes of a block of elementCount elements; counts are never negative.
+[[nodiscard]] constexpr std::uint64_t BytesOf(std::int64_t elementCount) noexcept {
+    return static_cast<std::uint64_t>(elementCount) * kElementSize;
+}
+
 // The count asked for after a failed request; never below zero, and an empty
 // block always succeeds.
 [[nodiscard]] constexpr std::int64_t ShrunkElementCount(std::int64_t elementCount) noexcept {
@@ -57,11 +65,12 @@ inline constexpr std::array<std::byte, kElementSize> kElementOne{
 void WriteElements(std::byte *block, std::int64_t first, std::int64_t end) noexcept;
 
 // The worker of one freeing pass: allocate, write in one hundred steps,
-// release, hand over the end.
+// release, hand over the end. The release and the end come whatever happens
+// in between; what went wrong then escapes Execute to the thread's error path.
 class MemFree : public TThread {
 public:
     MemFree(bool CreateSuspended, const PassSettings &settings, std::shared_ptr<PassSink> sink,
-            ElementHeap &heap);
+            ByteHeap &heap);
 
     std::byte *MemBlock = nullptr; // not cleared when the block is released
 
@@ -71,7 +80,9 @@ protected:
     virtual void WriteStep(std::byte *block, std::int64_t first, std::int64_t end) noexcept;
 
 private:
+    void AllocateAndFill();
+
     PassSettings settings_;
     std::shared_ptr<PassSink> sink_;
-    ElementHeap &heap_;
+    ByteHeap &heap_;
 };

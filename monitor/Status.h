@@ -39,7 +39,6 @@ struct StatusView {
 [[nodiscard]] MemoryLevel LevelOf(std::uint32_t availPhys, const Baseline &baseline) noexcept;
 [[nodiscard]] RgbColor GaugeColorOf(MemoryLevel level) noexcept;
 
-inline constexpr int kLevelCount = 3;
 [[nodiscard]] constexpr int IndexOf(MemoryLevel level) noexcept {
     return static_cast<int>(level);
 }

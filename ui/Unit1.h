@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class ElementHeap;
+class ByteHeap;
 class ErrorBox;
 class ExclamationSound;
 class MemFree;
@@ -37,7 +37,7 @@ struct MainWindowServices {
     std::function<std::unique_ptr<NotificationArea>()> notificationArea;
     ExclamationSound *sound = nullptr;
     ShellOpener *shell = nullptr;
-    ElementHeap *heap = nullptr;
+    ByteHeap *heap = nullptr;
     ErrorBox *errors = nullptr;
     // Ends the program at once with the given status (Exit).
     std::function<void(int)> endProgram;

@@ -1,16 +1,24 @@
 #include "MemInfo.h"
 
+#include "Numbers.h"
+
 #include <array>
-#include <cstdio>
 #include <utility>
+
+#if defined(_WIN32)
+#include <cstdio>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 namespace {
 
 constexpr std::uint64_t kBytesPerKiB = 1024;
-
-std::uint64_t SaturatingMultiply(std::uint64_t value, std::uint64_t factor) noexcept {
-    return value > UINT64_MAX / factor ? UINT64_MAX : value * factor;
-}
+constexpr std::size_t kChunk = 4096;
+constexpr std::size_t kMaxFileSize = std::size_t{1} << 20; // nothing under /proc we read is larger
 
 std::string_view TrimLeft(std::string_view text) noexcept {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -22,21 +30,16 @@ std::string_view TrimLeft(std::string_view text) noexcept {
 // "  1234 kB" -> bytes; digits only (a sign makes the line unreadable).
 std::optional<std::uint64_t> ParseFigure(std::string_view rest) {
     rest = TrimLeft(rest);
-    if (rest.empty() || rest.front() < '0' || rest.front() > '9') {
+    const auto value = TakeDecimal(rest);
+    if (!value) {
         return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    while (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
-        const auto digit = static_cast<std::uint64_t>(rest.front() - '0');
-        value = value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : value * 10 + digit;
-        rest.remove_prefix(1);
     }
     rest = TrimLeft(rest);
     if (rest.empty() || rest == "\r") {
         return value; // a bare count
     }
     if (rest.substr(0, 2) == "kB") {
-        return SaturatingMultiply(value, kBytesPerKiB);
+        return SaturatingMultiply(*value, kBytesPerKiB);
     }
     return std::nullopt;
 }
@@ -45,7 +48,7 @@ std::optional<std::uint64_t> ParseFigure(std::string_view rest) {
 
 MemInfoFigures ParseMemInfo(std::string_view text) {
     MemInfoFigures figures;
-    const std::array<std::pair<std::string_view, std::optional<std::uint64_t> MemInfoFigures::*>, 10> fields{{
+    const std::array<std::pair<std::string_view, std::optional<std::uint64_t> MemInfoFigures::*>, 8> fields{{
         {"MemTotal", &MemInfoFigures::memTotal},
         {"MemFree", &MemInfoFigures::memFree},
         {"MemAvailable", &MemInfoFigures::memAvailable},
@@ -53,8 +56,6 @@ MemInfoFigures ParseMemInfo(std::string_view text) {
         {"Cached", &MemInfoFigures::cached},
         {"SwapTotal", &MemInfoFigures::swapTotal},
         {"SwapFree", &MemInfoFigures::swapFree},
-        {"CommitLimit", &MemInfoFigures::commitLimit},
-        {"Committed_AS", &MemInfoFigures::committedAs},
         {"VmallocTotal", &MemInfoFigures::vmallocTotal},
     }};
 
@@ -87,25 +88,47 @@ std::optional<std::uint64_t> AvailablePhysical(const MemInfoFigures &figures) {
     }
     std::uint64_t sum = 0;
     for (const auto &part : {figures.memFree, figures.buffers, figures.cached}) {
-        const std::uint64_t add = part.value_or(0);
-        sum = sum > UINT64_MAX - add ? UINT64_MAX : sum + add;
+        sum = SaturatingAdd(sum, part.value_or(0));
     }
     return sum;
 }
 
+#if defined(_WIN32)
 std::string ReadSmallFile(const char *path) {
     std::string text;
     std::FILE *file = std::fopen(path, "rb");
     if (file == nullptr) {
         return text;
     }
-    constexpr std::size_t kChunk = 4096;
-    constexpr std::size_t kMaxSize = 1 << 20; // nothing under /proc we read is larger
     std::array<char, kChunk> buffer{};
     std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0 && text.size() < kMaxSize) {
+    while (text.size() < kMaxFileSize && (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
         text.append(buffer.data(), got);
     }
     std::fclose(file);
     return text;
 }
+#else
+std::string ReadSmallFile(const char *path) {
+    std::string text;
+    // O_NONBLOCK: opening a FIFO does not wait for a writer, and reading it
+    // (or any file that supports it) does not wait for data.
+    const int file = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file < 0) {
+        return text;
+    }
+    std::array<char, kChunk> buffer{};
+    while (text.size() < kMaxFileSize) {
+        const ssize_t got = ::read(file, buffer.data(), buffer.size());
+        if (got > 0) {
+            text.append(buffer.data(), static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break; // the end, nothing more for now (EAGAIN), or an error
+        }
+    }
+    ::close(file);
+    return text;
+}
+#endif

@@ -15,8 +15,6 @@ struct MemInfoFigures {
     std::optional<std::uint64_t> cached;
     std::optional<std::uint64_t> swapTotal;
     std::optional<std::uint64_t> swapFree;
-    std::optional<std::uint64_t> commitLimit;
-    std::optional<std::uint64_t> committedAs;
     std::optional<std::uint64_t> vmallocTotal;
 };
 
@@ -30,5 +28,7 @@ struct MemInfoFigures {
 
 inline constexpr const char *kMemInfoPath = "/proc/meminfo";
 
-// Whole text of a small file under /proc or /sys; empty when unreadable.
+// The text of a small file under /proc or /sys; empty when unreadable. It
+// never waits: the file is opened without blocking and only what can be read
+// at once is returned, so a FIFO or a stalled file cannot hold up the caller.
 [[nodiscard]] std::string ReadSmallFile(const char *path);

@@ -1,5 +1,7 @@
 #include "MemoryLimits.h"
 
+#include "Numbers.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -32,28 +34,9 @@ std::string_view TrimLine(std::string_view text) {
     return text;
 }
 
-std::optional<std::uint64_t> ParseDigits(std::string_view text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        value = value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : value * 10 + digit;
-    }
-    return value;
-}
-
 bool HasOption(std::string_view options, std::string_view wanted) {
     const auto parts = Split(options, ',');
     return std::find(parts.begin(), parts.end(), wanted) != parts.end();
-}
-
-std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) noexcept {
-    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
 } // namespace
@@ -117,14 +100,14 @@ std::optional<std::uint64_t> ParseCgroupLimit(std::string_view text) {
 }
 
 std::optional<std::uint64_t> ParseCgroupNumber(std::string_view text) {
-    return ParseDigits(TrimLine(text));
+    return ParseDecimal(TrimLine(text));
 }
 
 std::optional<std::uint64_t> ParseCgroupStat(std::string_view text, std::string_view key) {
     for (const std::string_view line : Split(text, '\n')) {
         const auto space = line.find(' ');
         if (space != std::string_view::npos && line.substr(0, space) == key) {
-            return ParseDigits(TrimLine(line.substr(space + 1)));
+            return ParseDecimal(TrimLine(line.substr(space + 1)));
         }
     }
     return std::nullopt;

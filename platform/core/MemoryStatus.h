@@ -26,7 +26,3 @@ void GlobalMemoryStatus(MEMORYSTATUS &status);
 // The Linux source of the record: builds it from the text of /proc/meminfo.
 // Any text, however broken, gives a defined record.
 [[nodiscard]] MEMORYSTATUS MemoryStatusFromMemInfo(std::string_view memInfoText);
-
-[[nodiscard]] constexpr std::uint32_t SaturateToUint32(std::uint64_t value) noexcept {
-    return value > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(value);
-}

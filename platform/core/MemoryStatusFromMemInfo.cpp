@@ -1,13 +1,10 @@
 #include "MemInfo.h"
 #include "MemoryStatus.h"
+#include "Numbers.h"
 
 namespace {
 
 constexpr std::uint64_t kPercent = 100;
-
-std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) noexcept {
-    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
-}
 
 } // namespace
 
@@ -24,8 +21,8 @@ MEMORYSTATUS MemoryStatusFromMemInfo(std::string_view memInfoText) {
         status.dwMemoryLoad = static_cast<std::uint32_t>(kPercent - available * kPercent / total);
     }
     // Page file: physical memory plus swap, as on the system this record comes from.
-    status.dwTotalPageFile = SaturateToUint32(SaturatingSum(total, figures.swapTotal.value_or(0)));
-    status.dwAvailPageFile = SaturateToUint32(SaturatingSum(available, figures.swapFree.value_or(0)));
+    status.dwTotalPageFile = SaturateToUint32(SaturatingAdd(total, figures.swapTotal.value_or(0)));
+    status.dwAvailPageFile = SaturateToUint32(SaturatingAdd(available, figures.swapFree.value_or(0)));
     status.dwTotalVirtual = SaturateToUint32(figures.vmallocTotal.value_or(0));
     status.dwAvailVirtual = status.dwTotalVirtual;
     return status;

@@ -1,4 +1,5 @@
 #include "MemoryStatus.h"
+#include "Numbers.h"
 #include "WindowsMemoryQuery.h"
 
 // <windows.h> declares its own MEMORYSTATUS, so it stays in the query's unit.

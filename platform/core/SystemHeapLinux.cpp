@@ -1,63 +1,77 @@
 #include "Heap.h"
 #include "MemoryLimits.h"
+#include "OomScoreGuard.h"
 
 #include <sys/mman.h>
 
-#include <cstdio>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace {
 
 constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
-constexpr const char *kOomScoreAdjPath = "/proc/self/oom_score_adj";
-constexpr const char *kMostLikelyToBeKilled = "1000";
-
-// A zero-element request still needs a unique, non-null address.
+// A zero-byte request still needs a unique, non-null address.
 alignas(16) std::byte emptyBlock[1];
 
 std::size_t RoundUpToHugePage(std::size_t bytes) noexcept {
     return (bytes + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
 }
 
-class LinuxHeap final : public ElementHeap {
+class LinuxHeap final : public ByteHeap {
 public:
     explicit LinuxHeap(std::function<std::uint64_t()> usableMemory)
         : usableMemory_(std::move(usableMemory)) {}
 
     // If the kernel must kill something while a pass holds its block, it
-    // should be this utility rather than the user's other programs.
+    // should be this utility rather than the user's other programs; after
+    // the pass the process is back to its earlier standing.
     void BeginPass() noexcept override {
-        if (std::FILE *file = std::fopen(kOomScoreAdjPath, "w")) {
-            std::fputs(kMostLikelyToBeKilled, file);
-            std::fclose(file);
+        const std::lock_guard lock(passMutex_);
+        if (passes_++ == 0) {
+            oomScore_.emplace();
+        }
+    }
+    void EndPass() noexcept override {
+        const std::lock_guard lock(passMutex_);
+        if (passes_ > 0 && --passes_ == 0) {
+            oomScore_.reset();
         }
     }
 
-    std::byte *Allocate(std::int64_t elementCount) noexcept override {
-        if (elementCount < 0 || elementCount > INT64_MAX / kElementSize) {
-            return nullptr;
-        }
-        const auto bytes = static_cast<std::uint64_t>(elementCount * kElementSize);
-        if (bytes == 0) {
+    std::byte *Allocate(std::uint64_t byteCount) noexcept override {
+        if (byteCount == 0) {
             return emptyBlock;
         }
         // Linux overcommits: refuse here what could only be had by swapping
         // the desktop out or by waking the out-of-memory killer later.
-        if (bytes > usableMemory_() || bytes > SIZE_MAX - 2 * kHugePageSize) {
+        if (byteCount > SIZE_MAX - 2 * kHugePageSize || byteCount > UsableMemory()) {
             return nullptr;
         }
-        return MapAligned(static_cast<std::size_t>(bytes));
+        return MapAligned(static_cast<std::size_t>(byteCount));
     }
 
-    void Release(std::byte *block, std::int64_t elementCount) noexcept override {
-        if (block == nullptr || block == emptyBlock || elementCount <= 0) {
+    void Release(std::byte *block, std::uint64_t byteCount) noexcept override {
+        if (block == nullptr || block == emptyBlock || byteCount == 0) {
             return;
         }
-        ::munmap(block, RoundUpToHugePage(static_cast<std::size_t>(elementCount * kElementSize)));
+        ::munmap(block, RoundUpToHugePage(static_cast<std::size_t>(byteCount)));
     }
 
 private:
     std::function<std::uint64_t()> usableMemory_;
+    std::mutex passMutex_;
+    int passes_ = 0;
+    std::optional<OomScoreGuard> oomScore_;
+
+    // Figures that cannot even be read (no memory for the text) can be had by no request.
+    std::uint64_t UsableMemory() noexcept {
+        try {
+            return usableMemory_();
+        } catch (...) {
+            return 0;
+        }
+    }
 
     // Huge-page aligned anonymous memory, so the kernel can back it with
     // transparent huge pages: far fewer page faults while the pass writes.
@@ -88,11 +102,11 @@ private:
 
 } // namespace
 
-ElementHeap &SystemHeap() {
+ByteHeap &SystemHeap() {
     static auto *heap = new LinuxHeap(ReadUsableMemory); // never destroyed, see Heap.h
     return *heap;
 }
 
-std::unique_ptr<ElementHeap> MakeSystemHeap(std::function<std::uint64_t()> usableMemory) {
+std::unique_ptr<ByteHeap> MakeSystemHeap(std::function<std::uint64_t()> usableMemory) {
     return std::make_unique<LinuxHeap>(std::move(usableMemory));
 }

@@ -8,20 +8,19 @@ alignas(16) std::byte emptyBlock[1];
 
 // Windows commits memory on allocation, so a failed request is reported by
 // the allocator itself.
-class WindowsHeap final : public ElementHeap {
+class WindowsHeap final : public ByteHeap {
 public:
-    std::byte *Allocate(std::int64_t elementCount) noexcept override {
-        if (elementCount < 0 || elementCount > INT64_MAX / kElementSize ||
-            static_cast<std::uint64_t>(elementCount * kElementSize) > SIZE_MAX) {
+    std::byte *Allocate(std::uint64_t byteCount) noexcept override {
+        if (byteCount > SIZE_MAX) {
             return nullptr;
         }
-        if (elementCount == 0) {
+        if (byteCount == 0) {
             return emptyBlock;
         }
-        return new (std::nothrow) std::byte[static_cast<std::size_t>(elementCount * kElementSize)];
+        return new (std::nothrow) std::byte[static_cast<std::size_t>(byteCount)];
     }
 
-    void Release(std::byte *block, std::int64_t /*elementCount*/) noexcept override {
+    void Release(std::byte *block, std::uint64_t /*byteCount*/) noexcept override {
         if (block != emptyBlock) {
             delete[] block;
         }
@@ -30,7 +29,7 @@ public:
 
 } // namespace
 
-ElementHeap &SystemHeap() {
+ByteHeap &SystemHeap() {
     static auto *heap = new WindowsHeap; // never destroyed, see Heap.h
     return *heap;
 }

@@ -1,15 +1,60 @@
 #include "TThread.h"
 
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::mutex handlerMutex;
+ThreadErrorHandler &InstalledHandler() {
+    static auto *handler = new ThreadErrorHandler; // never destroyed: threads may outlive static clean-up
+    return *handler;
+}
+
+void WriteToStandardError(const char *message) noexcept {
+    std::fprintf(stderr, "%s\n", message);
+    std::fflush(stderr);
+}
+
+void ReportThreadError(const char *message) noexcept {
+    try {
+        ThreadErrorHandler handler;
+        {
+            const std::lock_guard lock(handlerMutex);
+            handler = InstalledHandler();
+        }
+        if (handler) {
+            handler(std::string(message));
+            return;
+        }
+    } catch (...) {
+        // The handler failed too: the message still must not be lost.
+    }
+    WriteToStandardError(message);
+}
+
+} // namespace
+
+ThreadErrorHandler SetThreadErrorHandler(ThreadErrorHandler handler) {
+    const std::lock_guard lock(handlerMutex);
+    return std::exchange(InstalledHandler(), std::move(handler));
+}
+
 TThread::TThread(bool /*CreateSuspended*/) {}
 
 TThread::~TThread() {
-    // A self-freeing thread deletes itself from its own thread, after detaching.
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id()) {
-            thread_.detach();
-        } else {
-            thread_.join();
-        }
+    if (!thread_.joinable()) {
+        return;
+    }
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach(); // a self-freeing thread deletes itself from its own thread
+    } else if (finished_.load()) {
+        thread_.join(); // past Execute the thread touches only this base part
+    } else {
+        WriteToStandardError("TThread destroyed while its Execute still runs");
+        std::terminate();
     }
 }
 
@@ -34,12 +79,18 @@ void TThread::WaitFor() {
 }
 
 void TThread::Run() {
+    // Nothing may escape a thread's body (it would end the whole program), and
+    // nothing is dropped either: it goes to the program's error path.
     try {
         Execute();
+    } catch (const std::exception &error) {
+        ReportThreadError(error.what());
     } catch (...) {
-        // Nothing may escape a thread's body: it would end the whole program.
+        ReportThreadError(kUnknownThreadError);
     }
-    if (FreeOnTerminate.load()) {
+    const bool freeOnTerminate = FreeOnTerminate.load();
+    finished_.store(true);
+    if (freeOnTerminate) {
         delete this;
     }
 }

@@ -1,11 +1,20 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
 // A thread object in the manner of the class library the program was designed
 // on: created suspended, started by Resume, asked to stop by Terminate, and
 // optionally destroying itself once Execute has returned.
+//
+// Execute runs while the derived object is alive, so a thread must have ended
+// before its derived part is destroyed: it frees itself (FreeOnTerminate), or
+// its owner calls WaitFor, or it is held as Joined<T>, which stops and awaits
+// it first. Destroying a started thread that is still running any other way
+// ends the program (as std::thread does) instead of running a half-destroyed
+// object.
 class TThread {
 public:
     // Execute is virtual, so the thread can only start once the derived object
@@ -32,6 +41,7 @@ public:
     std::atomic<bool> FreeOnTerminate{false};
 
 protected:
+    // What escapes Execute goes to the thread error handler (below).
     virtual void Execute() = 0;
 
 private:
@@ -39,5 +49,31 @@ private:
 
     std::atomic<bool> terminated_{false};
     std::atomic<bool> handedOver_{false};
+    std::atomic<bool> finished_{false};
     std::thread thread_;
 };
+
+// A thread that does not free itself, owned by value or by pointer: its
+// destruction asks it to stop and waits for Execute to return before any part
+// of it is destroyed.
+template <class Thread> class Joined final : public Thread {
+public:
+    using Thread::Thread;
+    ~Joined() override {
+        this->Terminate();
+        this->WaitFor();
+    }
+};
+
+// Called on the thread whose Execute let an exception escape, with the
+// exception's message. The application installs one that shows the message
+// the way it shows every other failure; until then the message goes to the
+// standard error stream.
+using ThreadErrorHandler = std::function<void(const std::string &message)>;
+
+// Replaces the handler and returns the one it replaces (an empty handler
+// restores the standard-error one). Safe to call while threads run.
+ThreadErrorHandler SetThreadErrorHandler(ThreadErrorHandler handler);
+
+// The message handed over for an exception that is not a std::exception.
+inline constexpr const char *kUnknownThreadError = "A worker thread ended with an unknown error";

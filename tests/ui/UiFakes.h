@@ -58,20 +58,20 @@ struct FakeMemory {
 };
 
 // A heap whose requests wait until the test opens the gate.
-class GatedHeap final : public ElementHeap {
+class GatedHeap final : public ByteHeap {
 public:
     explicit GatedHeap(bool open = true) : open_(open) {}
 
-    std::byte *Allocate(std::int64_t elementCount) noexcept override {
+    std::byte *Allocate(std::uint64_t byteCount) noexcept override {
         std::unique_lock lock(mutex_);
         ++requests_;
         ++busy_;
         changed_.notify_all();
         changed_.wait(lock, [this] { return open_; });
-        storage_.assign(static_cast<std::size_t>(elementCount * kElementSize) + 1, std::byte{});
+        storage_.assign(static_cast<std::size_t>(byteCount) + 1, std::byte{});
         return storage_.data(); // held (busy) until released
     }
-    void Release(std::byte * /*block*/, std::int64_t /*elementCount*/) noexcept override {
+    void Release(std::byte * /*block*/, std::uint64_t /*byteCount*/) noexcept override {
         const std::lock_guard lock(mutex_);
         --busy_;
         changed_.notify_all();

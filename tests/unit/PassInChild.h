@@ -17,43 +17,47 @@
 
 struct PassReport {
     std::int64_t ticks = 0;
-    std::int64_t ended = 0;
+    std::int64_t ends = 0;
     std::int64_t requests = 0;
-    std::int64_t granted = 0; // elements of the request that succeeded
+    std::int64_t grantedBytes = 0; // of the request that succeeded
+    std::int64_t releases = 0;
 };
 
-// A heap with its requests counted.
-class CountedHeap final : public ElementHeap {
+// A heap with its requests and releases counted.
+class CountedHeap final : public ByteHeap {
 public:
-    explicit CountedHeap(ElementHeap &inner) : inner_(inner) {}
+    explicit CountedHeap(ByteHeap &inner) : inner_(inner) {}
     void BeginPass() noexcept override { inner_.BeginPass(); }
-    std::byte *Allocate(std::int64_t elementCount) noexcept override {
+    void EndPass() noexcept override { inner_.EndPass(); }
+    std::byte *Allocate(std::uint64_t byteCount) override {
         ++requests;
-        std::byte *block = inner_.Allocate(elementCount);
+        std::byte *block = inner_.Allocate(byteCount);
         if (block != nullptr) {
-            granted = elementCount;
+            grantedBytes = static_cast<std::int64_t>(byteCount);
         }
         return block;
     }
-    void Release(std::byte *block, std::int64_t elementCount) noexcept override {
-        inner_.Release(block, elementCount);
+    void Release(std::byte *block, std::uint64_t byteCount) noexcept override {
+        ++releases;
+        inner_.Release(block, byteCount);
     }
     std::int64_t requests = 0;
-    std::int64_t granted = 0;
+    std::int64_t grantedBytes = 0;
+    std::int64_t releases = 0;
 
 private:
-    ElementHeap &inner_;
+    ByteHeap &inner_;
 };
 
 // Runs a manual pass of megabytes on heap, in this process.
-inline PassReport RunPass(ElementHeap &heap, std::int32_t megabytes) {
+inline PassReport RunPass(ByteHeap &heap, std::int32_t megabytes) {
     CountedHeap counted(heap);
     auto sink = std::make_shared<WaitingPassSink>();
     MemFree worker(true, PassSettings{true, megabytes, 1}, sink, counted);
     worker.Resume();
     sink->WaitForEnd();
     worker.WaitFor();
-    return {sink->Ticks(), 1, counted.requests, counted.granted};
+    return {sink->Ticks(), sink->Ends(), counted.requests, counted.grantedBytes, counted.releases};
 }
 
 // Forks; the child runs prepare() (false: exit 3), then a pass on the system

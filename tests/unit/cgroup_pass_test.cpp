@@ -91,8 +91,9 @@ TEST(CgroupLimit, PassAskingForTwiceTheLimitEndsSmallerWithoutAnyKill) {
     const auto report = RunPassInChild([&cgroup] { return cgroup.Join(); }, kAskedMegabytes, failure);
     ASSERT_TRUE(report) << failure;
     EXPECT_EQ(report->ticks, 100);
+    EXPECT_EQ(report->ends, 1);
     EXPECT_GT(report->requests, 1);
-    EXPECT_LT(report->granted * kElementSize, kLimit);
+    EXPECT_LT(report->grantedBytes, kLimit);
     EXPECT_EQ(cgroup.OomKills(), 0U);
 }
 

@@ -3,10 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cfloat>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -15,36 +21,42 @@ using testing::ElementsAre;
 
 // Hands out real memory only for small blocks; large ones get a placeholder
 // address, for workers that count their writes instead of doing them.
-class FakeHeap final : public ElementHeap {
+class FakeHeap final : public ByteHeap {
 public:
     explicit FakeHeap(int failures = 0) : failuresLeft_(failures) {}
 
-    std::byte *Allocate(std::int64_t elementCount) noexcept override {
-        requests.push_back(elementCount);
+    void BeginPass() noexcept override { calls += 'b'; }
+    void EndPass() noexcept override { calls += 'e'; }
+
+    std::byte *Allocate(std::uint64_t byteCount) override {
+        calls += 'a';
+        requests.push_back(byteCount);
         if (onAllocate) {
             onAllocate();
         }
-        if (failuresLeft_ > 0 || elementCount < 0) {
+        if (failuresLeft_ > 0) {
             --failuresLeft_;
             return nullptr;
         }
-        constexpr std::int64_t kRealUpTo = 1 << 20;
-        if (elementCount <= kRealUpTo) {
-            storage_.assign(static_cast<std::size_t>(elementCount * kElementSize + 1), std::byte{0xAA});
+        constexpr std::uint64_t kRealUpTo = 10 << 20;
+        if (byteCount <= kRealUpTo) {
+            storage_.assign(static_cast<std::size_t>(byteCount + 1), std::byte{0xAA});
             return storage_.data();
         }
         return &placeholder_;
     }
 
-    void Release(std::byte *block, std::int64_t elementCount) noexcept override {
-        released.emplace_back(block, elementCount);
+    void Release(std::byte *block, std::uint64_t byteCount) noexcept override {
+        calls += 'r';
+        released.emplace_back(block, byteCount);
     }
 
     [[nodiscard]] const std::vector<std::byte> &Storage() const { return storage_; }
 
-    std::vector<std::int64_t> requests;
-    std::vector<std::pair<std::byte *, std::int64_t>> released;
+    std::vector<std::uint64_t> requests;
+    std::vector<std::pair<std::byte *, std::uint64_t>> released;
     std::function<void()> onAllocate;
+    std::string calls; // b: begin pass, a: allocate, r: release, e: end pass
 
 private:
     int failuresLeft_;
@@ -68,9 +80,12 @@ public:
         ended_ = true;
         condition_.notify_all();
     }
+    // The deadline only keeps a pass that never ends from hanging the suite.
     void WaitForEnd() {
         std::unique_lock lock(mutex_);
-        condition_.wait(lock, [this] { return ended_; });
+        if (!condition_.wait_for(lock, std::chrono::seconds(60), [this] { return ended_; })) {
+            ADD_FAILURE() << "the pass gave no end";
+        }
     }
 
     int ticks = 0;
@@ -90,7 +105,7 @@ struct WriteRange {
 };
 
 // Counts the fill instead of writing it, so gigabyte passes cost nothing.
-class CountingMemFree final : public MemFree {
+class CountingMemFree : public MemFree {
 public:
     using MemFree::MemFree;
     std::vector<WriteRange> writes;
@@ -112,6 +127,9 @@ std::int64_t Written(const std::vector<WriteRange> &writes) {
     return total;
 }
 
+using CountingWorker = Joined<CountingMemFree>;
+using Worker = Joined<MemFree>;
+
 template <class Worker> void RunToEnd(Worker &worker, RecordingSink &sink) {
     worker.Resume();
     sink.WaitForEnd();
@@ -122,9 +140,11 @@ PassSettings Manual(std::int32_t megabytes) {
     return PassSettings{true, megabytes, 9999};
 }
 
+// The figures of a first allocation that succeeds, as the behaviour lists them.
 struct FiguresCase {
     std::int32_t megabytes;
     std::int64_t elements;
+    std::uint64_t blockBytes;
     std::int64_t stepSize;
     std::int64_t written;
     std::int64_t neverWritten;
@@ -136,78 +156,78 @@ TEST_P(PassFigures, FirstRequestSucceeds) {
     const FiguresCase &c = GetParam();
     FakeHeap heap;
     auto sink = std::make_shared<RecordingSink>();
-    CountingMemFree worker(true, Manual(c.megabytes), sink, heap);
+    CountingWorker worker(true, Manual(c.megabytes), sink, heap);
     RunToEnd(worker, *sink);
 
-    EXPECT_THAT(heap.requests, ElementsAre(c.elements));
-    EXPECT_EQ(c.elements * kElementSize, std::int64_t{c.megabytes} * kBytesPerMegabyte / 10 * 10);
+    EXPECT_THAT(heap.requests, ElementsAre(c.blockBytes));
     ASSERT_EQ(worker.writes.size(), 100U);
     EXPECT_EQ(worker.writes.front().end, c.stepSize);
     EXPECT_EQ(Written(worker.writes), c.written);
-    EXPECT_EQ(c.elements - c.written, c.neverWritten);
-    EXPECT_EQ(sink->ticks, 100);
-    EXPECT_EQ(sink->events.back(), 'e');
+    // What the fill left untouched at the end of the block it was given.
+    EXPECT_EQ(static_cast<std::int64_t>(c.blockBytes) / 10 - worker.writes.back().end, c.neverWritten);
+    EXPECT_EQ(sink->events, std::string(100, 't') + "e");
     ASSERT_EQ(heap.released.size(), 1U);
-    EXPECT_EQ(heap.released[0].second, c.elements);
+    EXPECT_EQ(heap.released[0].second, c.blockBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, PassFigures,
-                         testing::Values(FiguresCase{1, 104857, 1048, 104800, 57},
-                                         FiguresCase{64, 6710886, 67108, 6710800, 86},
-                                         FiguresCase{256, 26843545, 268435, 26843500, 45},
-                                         FiguresCase{2048, 214748364, 2147483, 214748300, 64},
-                                         FiguresCase{4096, 429496729, 4294967, 429496700, 29}));
+                         testing::Values(FiguresCase{1, 104857, 1048570, 1048, 104800, 57},
+                                         FiguresCase{64, 6710886, 67108860, 67108, 6710800, 86},
+                                         FiguresCase{256, 26843545, 268435450, 268435, 26843500, 45},
+                                         FiguresCase{2048, 214748364, 2147483640, 2147483, 214748300, 64},
+                                         FiguresCase{4096, 429496729, 4294967290, 4294967, 429496700, 29}));
 
 TEST(Pass, AutoFreeAsksForTotalPhysMB) {
     FakeHeap heap;
     auto sink = std::make_shared<RecordingSink>();
-    CountingMemFree worker(true, PassSettings{false, 7, 513}, sink, heap);
+    CountingWorker worker(true, PassSettings{false, 7, 513}, sink, heap);
     RunToEnd(worker, *sink);
-    EXPECT_THAT(heap.requests, ElementsAre(ElementCountFor(513)));
+    // 513 MB: 53,791,948 elements of 10 bytes.
+    EXPECT_THAT(heap.requests, ElementsAre(537919480U));
 }
 
 TEST(Pass, EachFailedRequestAsksForOneMegabyteLess) {
     constexpr int kFailures = 5;
     FakeHeap heap(kFailures);
     auto sink = std::make_shared<RecordingSink>();
-    CountingMemFree worker(true, Manual(64), sink, heap);
+    CountingWorker worker(true, Manual(64), sink, heap);
     RunToEnd(worker, *sink);
 
     ASSERT_EQ(heap.requests.size(), kFailures + 1U);
     for (std::size_t k = 0; k < heap.requests.size(); ++k) {
-        EXPECT_EQ(heap.requests[k], 6710886 - static_cast<std::int64_t>(k) * 104858);
+        EXPECT_EQ(heap.requests[k], 67108860U - k * 1048580U) << "request " << k;
     }
     const std::int64_t held = 6710886 - kFailures * 104858;
     EXPECT_EQ(Written(worker.writes), held / 100 * 100);
-    EXPECT_EQ(heap.released.at(0).second, held);
+    EXPECT_EQ(heap.released.at(0).second, 10U * held);
     EXPECT_EQ(sink->ticks, 100);
 }
 
 TEST(Pass, RequestsNeverFallBelowZeroElements) {
     FakeHeap heap(3); // 1 MB, then 0 elements twice, then success
     auto sink = std::make_shared<RecordingSink>();
-    CountingMemFree worker(true, Manual(1), sink, heap);
+    CountingWorker worker(true, Manual(1), sink, heap);
     RunToEnd(worker, *sink);
-    EXPECT_THAT(heap.requests, ElementsAre(104857, 0, 0, 0));
+    EXPECT_THAT(heap.requests, ElementsAre(1048570U, 0U, 0U, 0U));
     EXPECT_EQ(Written(worker.writes), 0);
     EXPECT_EQ(sink->ticks, 100);
 }
 
 TEST(Pass, BelowOneHundredElementsWritesNothingAndStillTicks) {
     FakeHeap heap(1);
-    heap.onAllocate = nullptr;
     auto sink = std::make_shared<RecordingSink>();
     // 1 MB fails once: 104857 - 104858 < 0 gives an empty block.
-    MemFree worker(true, Manual(1), sink, heap);
+    Worker worker(true, Manual(1), sink, heap);
     RunToEnd(worker, *sink);
-    EXPECT_EQ(sink->ticks, 100);
     EXPECT_EQ(sink->events, std::string(100, 't') + "e");
+    EXPECT_EQ(heap.Storage().size(), 1U); // only the guard byte, untouched
+    EXPECT_EQ(heap.Storage()[0], std::byte{0xAA});
 }
 
 TEST(Pass, StopWhileAllocatingGivesNoTickAndEndsAfterTheAllocation) {
     FakeHeap heap(3);
     auto sink = std::make_shared<RecordingSink>();
-    CountingMemFree worker(true, Manual(8), sink, heap);
+    CountingWorker worker(true, Manual(8), sink, heap);
     heap.onAllocate = [&worker] {
         worker.Terminate();
     };
@@ -224,7 +244,7 @@ TEST_P(StopDuringStep, FinishesThatStepOnly) {
     const int stopAt = GetParam();
     FakeHeap heap;
     auto sink = std::make_shared<RecordingSink>();
-    CountingMemFree worker(true, Manual(1), sink, heap);
+    CountingWorker worker(true, Manual(1), sink, heap);
     sink->onTick = [&](int tick) {
         if (tick == stopAt) {
             worker.Terminate();
@@ -243,10 +263,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, StopDuringStep, testing::Values(1, 2, 50, 99, 10
 TEST(Pass, WritesExtendedOneIntoEveryFilledElementAndNothingElse) {
     FakeHeap heap;
     auto sink = std::make_shared<RecordingSink>();
-    MemFree worker(true, Manual(1), sink, heap);
+    Worker worker(true, Manual(1), sink, heap);
     RunToEnd(worker, *sink);
 
     const std::vector<std::byte> &block = heap.Storage();
+    ASSERT_EQ(block.size(), 1048570U + 1); // the block and a guard byte
     constexpr std::int64_t kWritten = 104800;
     const std::array<std::byte, 10> one{std::byte{0x00}, std::byte{0x00}, std::byte{0x00}, std::byte{0x00},
                                         std::byte{0x00}, std::byte{0x00}, std::byte{0x00}, std::byte{0x80},
@@ -285,6 +306,89 @@ TEST(Pass, ExtendedOneIsTheCompilersOwnWhereItHasTheFormat) {
 #endif
 }
 
+// Catches what escapes a thread's Execute for the length of a test.
+class ThreadErrors {
+public:
+    ThreadErrors()
+        : previous_(SetThreadErrorHandler([this](const std::string &message) {
+              const std::lock_guard lock(mutex_);
+              messages_.push_back(message);
+              arrived_.notify_all();
+          })) {}
+    ~ThreadErrors() { SetThreadErrorHandler(previous_); }
+    ThreadErrors(const ThreadErrors &) = delete;
+    ThreadErrors &operator=(const ThreadErrors &) = delete;
+
+    [[nodiscard]] std::vector<std::string> WaitForMessages(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [&] { return messages_.size() >= count; });
+        return messages_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::string> messages_;
+    ThreadErrorHandler previous_;
+};
+
+// Whatever fails inside a pass, the block goes back, the heap's pass ends, the
+// end is handed over after the block is released, and the failure reaches
+// the error handler: the window can never stay on "&Stop".
+struct FailureCase {
+    const char *name;
+    int throwOnTick;       // 0: no tick throws
+    bool throwOnAllocate;  // the heap's request throws
+    int ticks;             // ticks the sink saw before the end
+    const char *heapCalls; // b: begin pass, a: allocate, r: release, e: end pass
+    const char *message;   // what reached the error handler; empty for nothing
+};
+
+class PassFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(PassFailure, StillReleasesAndEnds) {
+    const FailureCase &c = GetParam();
+    ThreadErrors errors;
+    FakeHeap heap;
+    if (c.throwOnAllocate) {
+        heap.onAllocate = [] {
+            throw std::runtime_error("no address space");
+        };
+    }
+    auto sink = std::make_shared<RecordingSink>();
+    sink->onTick = [&c](int tick) {
+        if (tick == c.throwOnTick) {
+            throw std::runtime_error("window gone");
+        }
+    };
+    CountingWorker worker(true, Manual(1), sink, heap);
+    RunToEnd(worker, *sink); // joined: whatever Execute let escape has been handed on
+
+    EXPECT_EQ(sink->events, std::string(c.ticks, 't') + "e");
+    EXPECT_EQ(heap.calls, c.heapCalls);
+    const std::vector<std::string> expected =
+        *c.message == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.message};
+    EXPECT_EQ(errors.WaitForMessages(0), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, PassFailure,
+                         testing::Values(FailureCase{"none", 0, false, 100, "bare", ""},
+                                         FailureCase{"firstTick", 1, false, 1, "bare", "window gone"},
+                                         FailureCase{"lastTick", 100, false, 100, "bare", "window gone"},
+                                         FailureCase{"allocation", 0, true, 0, "bae", "no address space"}),
+                         [](const testing::TestParamInfo<FailureCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Until only the test holds the sink: the worker that shared it has deleted
+// itself. The deadline only keeps a broken build from hanging.
+void WaitUntilSoleOwner(const std::shared_ptr<RecordingSink> &sink) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (sink.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 TEST(Thread, FreesItselfAfterTheEnd) {
     FakeHeap heap;
     auto sink = std::make_shared<RecordingSink>();
@@ -294,10 +398,81 @@ TEST(Thread, FreesItselfAfterTheEnd) {
     sink->WaitForEnd();
     // The sink outlives the worker through its shared ownership; with the
     // worker gone only this test holds it.
-    for (int spin = 0; spin < 1000 && sink.use_count() > 1; ++spin) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitUntilSoleOwner(sink);
     EXPECT_EQ(sink.use_count(), 1);
+}
+
+TEST(Thread, ErrorsOfASelfFreeingThreadReachTheHandler) {
+    ThreadErrors errors;
+    FakeHeap heap;
+    heap.onAllocate = [] {
+        throw 42;
+    }; // not even a std::exception
+    auto sink = std::make_shared<RecordingSink>();
+    auto *worker = new MemFree(true, Manual(1), sink, heap);
+    worker->FreeOnTerminate = true;
+    worker->Resume();
+    EXPECT_EQ(errors.WaitForMessages(1), std::vector<std::string>{kUnknownThreadError});
+    EXPECT_EQ(sink->events, "e");
+    WaitUntilSoleOwner(sink);
+    EXPECT_EQ(sink.use_count(), 1);
+}
+
+// The order in which a thread's Execute returned ('x') and its derived part
+// was destroyed ('d').
+class OrderLog {
+public:
+    void Add(char event) {
+        const std::lock_guard lock(mutex_);
+        events_ += event;
+    }
+    [[nodiscard]] std::string Events() {
+        const std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::string events_;
+};
+
+// Runs until asked to stop, or until its derived part is destroyed under it.
+class LoggingThread : public TThread {
+public:
+    explicit LoggingThread(OrderLog &log) : TThread(true), log_(log) {}
+    ~LoggingThread() override { log_.Add('d'); }
+
+    void WaitUntilStarted() { started_.wait(false); }
+
+protected:
+    void Execute() override {
+        started_.store(true);
+        started_.notify_all();
+        while (!Terminated() && log_.Events().empty()) {
+            std::this_thread::yield();
+        }
+        log_.Add('x');
+    }
+
+private:
+    OrderLog &log_;
+    std::atomic<bool> started_{false};
+};
+
+TEST(Thread, JoinedStopsAndAwaitsExecuteBeforeItsDerivedPartGoes) {
+    OrderLog log;
+    {
+        Joined<LoggingThread> thread(log);
+        thread.Resume();
+        thread.WaitUntilStarted();
+    }
+    EXPECT_EQ(log.Events(), "xd");
+}
+
+TEST(Thread, AThreadThatWasNeverStartedNeedsNoJoin) {
+    OrderLog log;
+    { const LoggingThread thread(log); }
+    EXPECT_EQ(log.Events(), "d");
 }
 
 } // namespace

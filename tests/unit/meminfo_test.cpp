@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <string>
 
 namespace {
@@ -82,6 +89,74 @@ TEST(GlobalMemoryStatus, ReadsThisMachine) {
     EXPECT_EQ(status.dwLength, 32U);
     EXPECT_GT(status.dwTotalPhys, 0U);
     EXPECT_GT(status.dwAvailPhys, 0U);
+}
+
+// A FIFO where /proc/meminfo should be: the reader must come back at once
+// with what is there, whether no writer ever comes or a writer stalls.
+class MemInfoFifo : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "meminfo-fifo-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        path_ = directory_ + "/meminfo";
+        ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    }
+    void TearDown() override {
+        if (writer_ >= 0) {
+            close(writer_);
+        }
+        unlink(path_.c_str());
+        rmdir(directory_.c_str());
+    }
+
+    // Reads on another thread. A reader that blocks fails the test and is
+    // then freed: the writer end is opened and closed under it.
+    MEMORYSTATUS ReadWithoutBlocking() {
+        auto reading = std::async(std::launch::async, [path = path_] {
+            return MemoryStatusFromMemInfo(ReadSmallFile(path.c_str()));
+        });
+        // Generous: only a reader that waits for the FIFO can miss it.
+        if (reading.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "reading the FIFO blocked";
+            const int unblock = open(path_.c_str(), O_WRONLY);
+            if (unblock >= 0) {
+                close(unblock);
+            }
+            if (writer_ >= 0) {
+                close(writer_);
+                writer_ = -1;
+            }
+        }
+        return reading.get();
+    }
+
+    std::string directory_;
+    std::string path_;
+    int writer_ = -1;
+};
+
+TEST_F(MemInfoFifo, NoWriterGivesAnEmptyRecordAtOnce) {
+    const MEMORYSTATUS status = ReadWithoutBlocking();
+    EXPECT_EQ(status.dwLength, 32U);
+    EXPECT_EQ(status.dwTotalPhys, 0U);
+}
+
+TEST_F(MemInfoFifo, StalledWriterGivesWhatIsThereAtOnce) {
+    // Opening the writing end without blocking needs a reader; one that is
+    // opened for the purpose and closed again once the writer holds the FIFO.
+    const int keepOpen = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(keepOpen, 0);
+    writer_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer_, 0);
+    const std::string part = "MemTotal: 524288 kB\nMemAvailable: 196608 kB\n";
+    // The text stays in the pipe after this reader closes, since the writer holds it open.
+    ASSERT_EQ(write(writer_, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+    close(keepOpen);
+
+    const MEMORYSTATUS status = ReadWithoutBlocking();
+    EXPECT_EQ(status.dwTotalPhys, 536870912U);
+    EXPECT_EQ(status.dwAvailPhys, 201326592U);
 }
 
 } // namespace

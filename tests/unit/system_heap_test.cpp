@@ -8,28 +8,34 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <new>
 
 namespace {
 
 constexpr std::int64_t kMiB = 1 << 20;
 
 TEST(SystemHeap, RefusesMoreThanTheMachineCanGiveWithoutTouchingIt) {
-    ElementHeap &heap = SystemHeap();
-    EXPECT_EQ(heap.Allocate(INT64_MAX / kElementSize), nullptr);
-    EXPECT_EQ(heap.Allocate(-1), nullptr);
+    ByteHeap &heap = SystemHeap();
+    EXPECT_EQ(heap.Allocate(UINT64_MAX), nullptr);
+    EXPECT_EQ(heap.Allocate(UINT64_MAX / 2), nullptr);
     std::byte *empty = heap.Allocate(0);
     EXPECT_NE(empty, nullptr);
     heap.Release(empty, 0);
 }
 
 TEST(SystemHeap, HandsOutWritableBlocks) {
-    ElementHeap &heap = SystemHeap();
+    ByteHeap &heap = SystemHeap();
     constexpr std::int64_t kCount = 3 * kMiB / kElementSize;
-    std::byte *block = heap.Allocate(kCount);
+    std::byte *block = heap.Allocate(BytesOf(kCount));
     ASSERT_NE(block, nullptr);
     WriteElements(block, 0, kCount);
     EXPECT_EQ(block[(kCount - 1) * kElementSize + 9], std::byte{0x3F});
-    heap.Release(block, kCount);
+    heap.Release(block, BytesOf(kCount));
+}
+
+TEST(SystemHeap, UnreadableFiguresRefuseTheRequestInsteadOfEndingTheProgram) {
+    const auto heap = MakeSystemHeap([]() -> std::uint64_t { throw std::bad_alloc(); });
+    EXPECT_EQ(heap->Allocate(kMiB), nullptr);
 }
 
 std::int64_t CurrentAddressSpace() {
@@ -68,9 +74,12 @@ TEST(SystemHeap, PassShrinksUnderAnAddressSpaceLimitAndCompletes) {
         1024, failure);
     ASSERT_TRUE(report) << failure;
     EXPECT_EQ(report->ticks, 100);
+    EXPECT_EQ(report->ends, 1);
+    EXPECT_EQ(report->releases, 1);
     EXPECT_GT(report->requests, 500);
-    EXPECT_EQ(report->granted, ElementCountFor(1024) - (report->requests - 1) * kRetryDecrement);
-    EXPECT_LT(report->granted * kElementSize, kRoom);
+    EXPECT_EQ(report->grantedBytes,
+              (ElementCountFor(1024) - (report->requests - 1) * kRetryDecrement) * kElementSize);
+    EXPECT_LT(report->grantedBytes, kRoom);
 }
 
 TEST(SystemHeap, LowMemoryMachineRefusesRequestByRequestAndEndsWithWhatCanBeHad) {
@@ -84,7 +93,8 @@ TEST(SystemHeap, LowMemoryMachineRefusesRequestByRequestAndEndsWithWhatCanBeHad)
 
     const PassReport report = RunPass(*heap, 512);
     EXPECT_EQ(report.ticks, 100);
-    const std::uint64_t grantedBytes = static_cast<std::uint64_t>(report.granted * kElementSize);
+    EXPECT_EQ(report.ends, 1);
+    const auto grantedBytes = static_cast<std::uint64_t>(report.grantedBytes);
     EXPECT_LE(grantedBytes, canBeHad);
     EXPECT_GT(grantedBytes + kRetryDecrement * kElementSize, canBeHad); // the first that fits
     EXPECT_EQ(report.requests, (512 - 136) + 1);
