@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "AppTexts.h"
 #include "DesignColors.h"
 #include "ErrorBox.h"
@@ -164,6 +165,7 @@ void TForm1::CreateControls() {
     auto *client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
+    ReadInReadingOrder(*client);
 
     CGauge1 = new TCGauge(client);
     CGauge1->setGeometry(4, 29, 391, 22);
@@ -174,6 +176,7 @@ void TForm1::CreateControls() {
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setGeometry(0, 0, kClientWidth, 2);
+    PresentAsSeparator(*Bevel1);
 
     Label1 = new QLabel(Latin1(kTitle), client);
     Label1->setFont(DesignedFont(kArialFamily, kLabel1Pixels, {.bold = false, .italic = true}));
@@ -195,6 +198,7 @@ void TForm1::CreateControls() {
 
     GroupBox1 = new QGroupBox(Latin1(kGroupCaption), client);
     GroupBox1->setGeometry(5, 73, 389, 88);
+    ReadInReadingOrder(*GroupBox1);
     GroupBox1->setFont(WindowFont({.bold = true, .italic = false}));
 
     StaticText2 = new TStaticText(GroupBox1, TStaticText::Sizing::Fixed);

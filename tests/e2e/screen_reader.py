@@ -159,7 +159,28 @@ def check_window(app, window):
     print(f"{window['caption']}: {len(names)} children in reading order, {len(window['links'])} links")
 
 
+MAIN_CAPTION = "Brevora Lite v. 1.03 -- a Corvane (TM) Solution"
+# The main window's controls in reading order: the bevel first, as a separator.
+MAIN_READ = [("separator", ""), ("label", "Brevora Lite"), ("label", "A Corvane Solution (TM)"),
+             ("progress bar", None), ("label", None), ("panel", "Memory Mode")]
+GROUP_READ = ["Go!", "AutoFree: Automatically", "AutoFree: Automatically", "Try to free", "Set how much RAM"]
+
+
+def check_main_window(app):
+    main = wait_for("the main window", lambda: shown_window(app, MAIN_CAPTION))
+    client = next(child for child in main if child.getRole() != pyatspi.ROLE_MENU_BAR)
+    read = [(child.getRoleName(), child.name) for child in client]
+    if len(read) != len(MAIN_READ) or any(
+            role != want_role or (want_name is not None and name != want_name)
+            for (role, name), (want_role, want_name) in zip(read, MAIN_READ)):
+        fail(f"the main window reads {read}")
+    group = [child.name for child in client[len(MAIN_READ) - 1]]
+    if len(group) != len(GROUP_READ) or not all(n.startswith(e) for n, e in zip(group, GROUP_READ)):
+        fail(f"the memory mode group reads {group}")
+
+
 app = find_application()
 check_gauge(app)
+check_main_window(app)
 for window in WINDOWS:
     check_window(app, window)
