@@ -7,9 +7,13 @@
 
 namespace {
 
-std::mutex handlerMutex;
+// Neither is ever destroyed: threads may outlive the static clean-up.
+std::mutex &HandlerMutex() {
+    static auto *mutex = new std::mutex;
+    return *mutex;
+}
 ThreadErrorHandler &InstalledHandler() {
-    static auto *handler = new ThreadErrorHandler; // never destroyed: threads may outlive static clean-up
+    static auto *handler = new ThreadErrorHandler;
     return *handler;
 }
 
@@ -20,12 +24,10 @@ void WriteToStandardError(const char *message) noexcept {
 
 void ReportThreadError(const char *message) noexcept {
     try {
-        ThreadErrorHandler handler;
-        {
-            const std::lock_guard lock(handlerMutex);
-            handler = InstalledHandler();
-        }
-        if (handler) {
+        // Called under the lock, so that a handler once replaced is never
+        // running any more: its owner may go away.
+        const std::lock_guard lock(HandlerMutex());
+        if (const ThreadErrorHandler &handler = InstalledHandler()) {
             handler(std::string(message));
             return;
         }
@@ -38,7 +40,7 @@ void ReportThreadError(const char *message) noexcept {
 } // namespace
 
 ThreadErrorHandler SetThreadErrorHandler(ThreadErrorHandler handler) {
-    const std::lock_guard lock(handlerMutex);
+    const std::lock_guard lock(HandlerMutex());
     return std::exchange(InstalledHandler(), std::move(handler));
 }
 

@@ -72,7 +72,10 @@ public:
 using ThreadErrorHandler = std::function<void(const std::string &message)>;
 
 // Replaces the handler and returns the one it replaces (an empty handler
-// restores the standard-error one). Safe to call while threads run.
+// restores the standard-error one). Safe to call while threads run: once it
+// returns, the replaced handler is neither running nor called again. A
+// handler must be quick (hand the message over, never wait for the thread
+// that installs handlers) and must not install one itself.
 ThreadErrorHandler SetThreadErrorHandler(ThreadErrorHandler handler);
 
 // The message handed over for an exception that is not a std::exception.
