@@ -3,7 +3,6 @@
 #include "Accessibility.h"
 #include "AppTexts.h"
 #include "DesignColors.h"
-#include "ErrorBox.h"
 #include "ExclamationSound.h"
 #include "Fonts.h"
 #include "Heap.h"
@@ -90,9 +89,6 @@ MainWindowServices WithDesktopDefaults(MainWindowServices services) {
     if (services.heap == nullptr) {
         services.heap = &SystemHeap();
     }
-    if (services.errors == nullptr) {
-        services.errors = &MessageErrorBox();
-    }
     if (!services.endProgram) {
         services.endProgram = EndProgramNow;
     }
@@ -114,7 +110,7 @@ TForm1::TForm1(MainWindowServices services, QWidget *owner)
     CreateComponents();
     setFixedSize(sizeHint());
 
-    Guarded([this] { FormCreate(this); });
+    TApplication::RunHandler([this] { FormCreate(this); });
 }
 
 TForm1::~TForm1() {
@@ -123,14 +119,6 @@ TForm1::~TForm1() {
     }
     if (Form1 == this) {
         Form1 = nullptr;
-    }
-}
-
-void TForm1::Guarded(const std::function<void()> &handler) {
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        services_.errors->Show(error.what());
     }
 }
 
@@ -149,8 +137,8 @@ void TForm1::CreateMenus() {
     PopupMenu2->setDefaultAction(Restore2);
 
     const auto wire = [this](QAction *action, void (TForm1::*handler)(QObject *)) {
-        connect(action, &QAction::triggered, this,
-                [this, action, handler] { Guarded([&] { (this->*handler)(action); }); });
+        ConnectHandler(action, &QAction::triggered, this,
+                       [this, action, handler] { (this->*handler)(action); });
     };
     wire(Exit1, &TForm1::Exit1Click);
     wire(Exit2, &TForm1::Exit1Click);
@@ -245,23 +233,23 @@ void TForm1::CreateControls() {
     QWidget::setTabOrder(ManualFree, Button1);
     QWidget::setTabOrder(Button1, TrackBar1);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(Button1); }); });
-    connect(StaticText2, &TStaticText::Clicked, this, [this] { StaticText2Click(StaticText2); });
-    connect(AutoFree, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked) {
+    ConnectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    ConnectHandler(StaticText2, &TStaticText::Clicked, this, [this] { StaticText2Click(StaticText2); });
+    ConnectHandler(AutoFree, &QRadioButton::toggled, this, [this] {
+        if (AutoFree->isChecked()) {
             AutoFreeClick(AutoFree);
         }
     });
-    connect(ManualFree, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked) {
+    ConnectHandler(ManualFree, &QRadioButton::toggled, this, [this] {
+        if (ManualFree->isChecked()) {
             ManualFreeClick(ManualFree);
         }
     });
     // Every change notification: each step, every drag movement, and the end
     // of a drag or key press even where the position stays.
-    connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(TrackBar1); });
-    connect(TrackBar1, &QSlider::sliderReleased, this, [this] { TrackBar1Change(TrackBar1); });
-    connect(
+    ConnectHandler(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(TrackBar1); });
+    ConnectHandler(TrackBar1, &QSlider::sliderReleased, this, [this] { TrackBar1Change(TrackBar1); });
+    ConnectHandler(
         TrackBar1, &QSlider::actionTriggered, this, [this] { TrackBar1Change(TrackBar1); },
         Qt::QueuedConnection);
 }
@@ -276,12 +264,11 @@ void TForm1::CreateComponents() {
     TrayComp1->SetIcons(&ImageList1);
     TrayComp1->SetIconIndex(0);
     TrayComp1->SetPopupMenu(PopupMenu2);
-    connect(TrayComp1, &TTrayIcon::OnRestore, this,
-            [this] { Guarded([this] { TrayComp1Restore(TrayComp1); }); });
+    ConnectHandler(TrayComp1, &TTrayIcon::OnRestore, this, [this] { TrayComp1Restore(TrayComp1); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kRefreshIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+    ConnectHandler(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
     Timer1->start();
 }
 
@@ -445,9 +432,7 @@ void TForm1::TrayComp1Restore(QObject * /*Sender*/) {
     if (TrayComp1->Visible()) {
         TrayComp1->SetVisible(false);
     }
-    if (isHidden() || isMinimized()) {
-        showNormal();
-    }
+    TApplication::Restore(*this);
 }
 
 void TForm1::Exit1Click(QObject * /*Sender*/) {

@@ -10,7 +10,6 @@
 #include <memory>
 
 class ByteHeap;
-class ErrorBox;
 class ExclamationSound;
 class MemFree;
 class NotificationArea;
@@ -33,12 +32,11 @@ class UiPassSink;
 
 // What the main window takes from the platform; tests put fakes in.
 struct MainWindowServices {
-    std::function<void(MEMORYSTATUS &)> memoryStatus = GlobalMemoryStatus;
+    std::function<void(MEMORYSTATUS &)> memoryStatus;
     std::function<std::unique_ptr<NotificationArea>()> notificationArea;
     ExclamationSound *sound = nullptr;
     ShellOpener *shell = nullptr;
     ByteHeap *heap = nullptr;
-    ErrorBox *errors = nullptr;
     // Ends the program at once with the given status (Exit).
     std::function<void(int)> endProgram;
 };
@@ -118,8 +116,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // Runs a handler; what escapes it is shown in the error box.
-    void Guarded(const std::function<void()> &handler);
     void CreateControls();
     void CreateMenus();
     void CreateComponents();

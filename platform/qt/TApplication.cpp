@@ -3,6 +3,7 @@
 #include "AppTexts.h"
 #include "DesignColors.h"
 #include "ErrorBox.h"
+#include "TThread.h"
 
 #include <QEvent>
 #include <QStyle>
@@ -37,6 +38,15 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), e
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     KeepDesignedLook();
+    // Called on the worker's thread: the box opens on this one.
+    SetThreadErrorHandler([this](const std::string &message) {
+        QMetaObject::invokeMethod(
+            this, [this, message] { Errors().Show(message); }, Qt::QueuedConnection);
+    });
+}
+
+TApplication::~TApplication() {
+    SetThreadErrorHandler({});
 }
 
 void TApplication::KeepDesignedLook() {
@@ -85,5 +95,24 @@ void TApplication::ShowCurrentException() {
         errorBox_->Show(error.what());
     } catch (...) {
         errorBox_->Show("Unknown error");
+    }
+}
+
+void TApplication::RunHandler(const std::function<void()> &handler) {
+    auto *application = qobject_cast<TApplication *>(QCoreApplication::instance());
+    if (application == nullptr) {
+        handler();
+        return;
+    }
+    try {
+        handler();
+    } catch (...) {
+        application->ShowCurrentException();
+    }
+}
+
+void TApplication::Restore(QWidget &mainWindow) {
+    if (mainWindow.isHidden() || mainWindow.isMinimized()) {
+        mainWindow.showNormal();
     }
 }

@@ -1,5 +1,6 @@
 #include "TTrayIcon.h"
 
+#include "TApplication.h"
 #include "TImageList.h"
 
 #include <QApplication>
@@ -66,9 +67,7 @@ void TTrayIcon::Minimize() {
 }
 
 void TTrayIcon::Restore() {
-    if (window_->isHidden() || window_->isMinimized()) {
-        window_->showNormal();
-    }
+    TApplication::Restore(*window_);
     window_->raise();
     window_->activateWindow();
     emit OnRestore();

@@ -7,6 +7,7 @@
 #include "Heap.h"
 #include "MemoryStatus.h"
 #include "Shell.h"
+#include "TApplication.h"
 #include "TTrayIcon.h"
 #include "Unit1.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,8 +51,12 @@ struct FakeMemory {
     std::uint32_t total = 536870912U;
     std::uint32_t available = 201326592U;
     int reads = 0;
+    bool failing = false; // reading the status throws
     void Fill(MEMORYSTATUS &status) {
         ++reads;
+        if (failing) {
+            throw std::runtime_error("No figures");
+        }
         status.dwLength = kMemoryStatusLength;
         status.dwTotalPhys = total;
         status.dwAvailPhys = available;
@@ -157,6 +163,18 @@ inline bool SameImage(const QIcon &icon, const QPixmap &picture) {
                picture.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// Puts a box in as the application's error box for its lifetime.
+class ErrorBoxInUse {
+public:
+    explicit ErrorBoxInUse(ErrorBox &box) { Application().SetErrorBox(box); }
+    ~ErrorBoxInUse() { Application().SetErrorBox(MessageErrorBox()); }
+    ErrorBoxInUse(const ErrorBoxInUse &) = delete;
+    ErrorBoxInUse &operator=(const ErrorBoxInUse &) = delete;
+
+private:
+    static TApplication &Application() { return *qobject_cast<TApplication *>(QCoreApplication::instance()); }
+};
+
 // A main window over fakes, with what they recorded.
 struct MainWindowFixture {
     explicit MainWindowFixture(bool heapOpen = true, bool trayAvailable = true) : heap(heapOpen) {
@@ -172,7 +190,6 @@ struct MainWindowFixture {
         services.sound = &sound;
         services.shell = &shell;
         services.heap = &heap;
-        services.errors = &errors;
         services.endProgram = [this](int status) {
             endedWith = status;
         };
@@ -192,6 +209,7 @@ struct MainWindowFixture {
     RecordingShell shell;
     GatedHeap heap;
     RecordingErrorBox errors;
+    ErrorBoxInUse errorsInUse{errors};
     FakeNotificationArea *tray = nullptr;
     std::optional<int> endedWith;
     std::unique_ptr<TForm1> window;

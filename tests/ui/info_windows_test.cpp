@@ -218,7 +218,6 @@ struct MainWindow {
         services.sound = &sound;
         services.shell = &shell;
         services.heap = &heap;
-        services.errors = &errors;
         services.endProgram = [](int /*status*/) {
         };
         window = std::make_unique<TForm1>(std::move(services));

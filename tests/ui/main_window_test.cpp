@@ -302,15 +302,13 @@ private slots:
     }
 
     void errorInAHandlerIsShownAndTheLoopGoesOn() {
-        auto &app = static_cast<TApplication &>(*QCoreApplication::instance());
         RecordingErrorBox errors;
-        app.SetErrorBox(errors);
+        const ErrorBoxInUse inUse(errors);
         ThrowingObject thrower;
         QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
         bool later = false;
         QTimer::singleShot(0, [&later] { later = true; });
         QTRY_VERIFY(later);
-        app.SetErrorBox(MessageErrorBox());
         QCOMPARE(errors.messages, std::vector<std::string>{"Handler failed"});
         QCOMPARE(ErrorBoxText("Handler failed"), std::string("Handler failed."));
     }
@@ -340,8 +338,20 @@ private slots:
         QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
     }
 
+    void failureInTheTimerIsShownAndTheTimerGoesOn() {
+        MainWindowFixture f;
+        f.memory.failing = true;
+        QTRY_COMPARE_WITH_TIMEOUT(f.errors.messages.size(), std::size_t{1}, 5000);
+        QCOMPARE(f.errors.messages[0], std::string("No figures"));
+        f.memory.failing = false;
+        const int reads = f.memory.reads;
+        QTRY_VERIFY_WITH_TIMEOUT(f.memory.reads > reads, 5000); // it still ticks
+        QCOMPARE(f.errors.messages.size(), std::size_t{1});
+    }
+
     void failureInFormCreateShowsTheBoxAndTheWindowStill() {
         RecordingErrorBox errors;
+        const ErrorBoxInUse inUse(errors);
         MainWindowServices services;
         services.memoryStatus = [](MEMORYSTATUS &) {
             throw std::runtime_error("No figures");
@@ -349,7 +359,6 @@ private slots:
         services.notificationArea = [] {
             return std::make_unique<FakeNotificationArea>();
         };
-        services.errors = &errors;
         TForm1 window(std::move(services));
         QCOMPARE(errors.messages, std::vector<std::string>{"No figures"});
         window.show();
@@ -359,13 +368,12 @@ private slots:
     void failureWhileBuildingTheWindowEndsWithNonZeroStatus() {
         auto &app = static_cast<TApplication &>(*QCoreApplication::instance());
         RecordingErrorBox errors;
-        app.SetErrorBox(errors);
+        const ErrorBoxInUse inUse(errors);
         MainWindowServices services;
         services.notificationArea = []() -> std::unique_ptr<NotificationArea> {
             throw std::runtime_error("No notification area");
         };
         const int status = RunProgram(app, std::move(services));
-        app.SetErrorBox(MessageErrorBox());
         QCOMPARE(status, kStartupFailureStatus);
         QCOMPARE(errors.messages, std::vector<std::string>{"No notification area"});
         QVERIFY(Form1 == nullptr);
