@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -227,9 +229,275 @@ struct MainWindow {
     CountingSound sound;
     RecordingShell shell;
     GatedHeap heap;
-    RecordingErrorBox errors;
     std::unique_ptr<TForm1> window;
 };
+
+// --- The information windows as designed: each control's kind, place, size,
+// face, colour and tab order, and each text, as the behaviour describes them ---
+
+// Static texts are child windows; labels and pictures are drawn on the
+// window's background.
+enum class Kind { Text, Label, Button, Picture };
+enum class Sizing { Fixed, Auto };
+
+// Where a control stands.
+enum class Place {
+    Designed,   // at its designed left and top
+    AfterLabel, // at its designed top; right of its designed left only as far as its label needs
+    NextLine,   // at its designed left, on the line after the sentence it continues
+    AfterWord,  // right after the last word of the sentence it ends
+};
+constexpr Place kAfterLabel = Place::AfterLabel;
+constexpr Place kNextLine = Place::NextLine;
+constexpr Place kAfterWord = Place::AfterWord;
+
+struct Face {
+    const char *family;
+    int pixels; // character height at 96 dpi
+    bool bold = false;
+};
+
+constexpr Face kPlain{"MS Sans Serif", 11};
+constexpr Face kBold{"MS Sans Serif", 11, true};
+constexpr Face kArial{"Arial", 11};
+constexpr Face kArialTitle{"Arial", 21, true};
+constexpr Face kSansTitle{"MS Sans Serif", 19, true};
+constexpr Face kAppeal{"MS Sans Serif", 13, true};
+constexpr std::optional<QRgb> kSystemInk; // the system's window-text colour
+constexpr QRgb kNavyInk = qRgb(0, 0, 128);
+constexpr QRgb kBlueInk = qRgb(0, 0, 255);
+constexpr QRgb kMaroonInk = qRgb(128, 0, 0);
+
+struct Designed {
+    const QWidget *control;
+    const char *name;
+    Kind kind;
+    QRect box; // left, top, width, height
+    Sizing sizing = Sizing::Fixed;
+    Face face = kPlain;
+    std::optional<QRgb> ink = kSystemInk;
+    int tab = -1; // -1: outside the tab order
+    Place place = Place::Designed;
+};
+
+struct DesignedText {
+    const QWidget *control;
+    const char *text; // null where the wording is the maker's own
+};
+
+// One information window as designed.
+struct DesignedWindow {
+    QDialog *window;
+    const char *caption;
+    std::vector<Designed> controls;
+    std::vector<DesignedText> texts;
+};
+
+DesignedWindow UsageNotesDesign(TForm2 &w) {
+    using enum Kind;
+    using enum Sizing;
+    return {
+        &w,
+        "Brevora Lite v. 1.03 Usage Notes",
+        {
+            {w.Image1, "Image1", Picture, {4, 4, 32, 32}},
+            {w.Image2, "Image2", Picture, {36, 4, 32, 32}},
+            {w.Image3, "Image3", Picture, {68, 4, 32, 32}},
+            {w.StaticText5, "StaticText5", Text, {106, 7, 305, 28}, Auto, kArialTitle, kNavyInk, 3},
+            {w.StaticText1, "StaticText1", Text, {5, 41, 137, 17}, Auto, kBold, kSystemInk, 8},
+            {w.StaticText7, "StaticText7", Text, {13, 57, 450, 52}, Fixed, kPlain, kSystemInk, 6},
+            {w.StaticText8, "StaticText8", Text, {12, 95, 249, 20}, Fixed, kPlain, kSystemInk, 7, kNextLine},
+            {w.StaticText9, "StaticText9", Text, {5, 110, 321, 17}, Auto, kBold, kSystemInk, 9},
+            {w.StaticText2, "StaticText2", Text, {13, 125, 450, 53}, Fixed, kPlain, kSystemInk, 0},
+            {w.StaticText3, "StaticText3", Text, {13, 164, 450, 41}, Fixed, kPlain, kSystemInk, 1},
+            {w.StaticText10, "StaticText10", Text, {5, 204, 61, 17}, Auto, kBold, kSystemInk, 10},
+            {w.StaticText4, "StaticText4", Text, {13, 218, 450, 39}, Fixed, kPlain, kSystemInk, 2},
+            {w.StaticText6, "StaticText6", Text, {13, 258, 450, 31}, Fixed, kPlain, kSystemInk, 5},
+            {w.StaticText12, "StaticText12", Text, {5, 286, 451, 17}, Auto, kBold, kSystemInk, 12},
+            {w.StaticText11, "StaticText11", Text, {11, 301, 450, 44}, Fixed, kPlain, kSystemInk, 11},
+            {w.StaticText13, "StaticText13", Text, {11, 341, 450, 44}, Fixed, kPlain, kSystemInk, 13},
+            {w.StaticText14, "StaticText14", Text, {11, 381, 450, 44}, Fixed, kPlain, kSystemInk, 14},
+            {w.Button1, "Button1", Button, {190, 426, 86, 26}, Fixed, kPlain, kSystemInk, 4},
+        },
+        {
+            {w.StaticText5, "Brevora Lite Usage Notes"},
+            {w.StaticText1, "Why use Brevora?"},
+            {w.StaticText7,
+             "Brevora Lite is an application that frees and defragments your computer's RAM (Random Access "
+             "Memory). Oftentimes, other applications may hog or incorrectly use RAM, which decreases your "
+             "computer's performance. Brevora Lite frees this RAM"},
+            {w.StaticText8, "so your computer can run faster and more smoothly."},
+            {w.StaticText9, "Great! How do I start optimizing my computer's memory?"},
+            {w.StaticText2,
+             "Selecting AutoFree (recommended) automatically optimizes and frees as much RAM as possible. "
+             "Alternatively, you can specify manually how much RAM you want to free by selecting the other "
+             "option, then configuring the slider below it. Press Go to begin."},
+            {w.StaticText3,
+             "Once freeing begins, you can press Stop to cancel. Brevora uses a very fast, efficient "
+             "proprietary "
+             "memory-freeing algorithm. Sometimes, attempting to free the same amount of memory two or three "
+             "times will obtain better results than simply freeing once."},
+            {w.StaticText10, "Is it safe?"},
+            {w.StaticText4,
+             "Allocation may take a long time and may appear to pause at times. Generally this is NOT a "
+             "freeze, "
+             "and it is recommended you wait for allocation to continue. If in several minutes it does not "
+             "continue, CTRL-ALT-DEL to exit this program."},
+            {w.StaticText6,
+             "Note that the program contains fail-safes that guard against freezing; nonetheless, Corvane "
+             "Solutions (TM) is not responsible for any damage or lost data caused by using this software."},
+            {w.StaticText12, "More notes about using Brevora Lite and also about \"System Resources\":"},
+            {w.StaticText11,
+             "When you first start Brevora Lite, it is in \"standby\" mode, reporting how much free RAM is "
+             "available. It is NOT optimizing your RAM. It only works when you press Go, so that you are "
+             "explicitly aware and have chosen to do so and not caught \"off-guard.\""},
+            {w.StaticText13,
+             "When you press Go, Brevora Lite begins working; the memory bar goes from 0 to 100% showing its "
+             "progress. When it's done, it goes back to standby mode. Remember, it never works unless you "
+             "press "
+             "Go. (Automatic options exist in Brevora Pro.)"},
+            {w.StaticText14, "SYSTEM RESOURCES--Many users have reported seeing no change in their System "
+                             "Resources in Control "
+                             "Panel->System Properties->Performance. NOTE: System Resources and RAM are two "
+                             "separate entities. "
+                             "Brevora optimizes only RAM, not system resources."},
+            {w.Button1, "&OK"},
+        },
+    };
+}
+
+DesignedWindow AboutDesign(TForm3 &w) {
+    using enum Kind;
+    using enum Sizing;
+    return {
+        &w,
+        "About Brevora Lite v. 1.03",
+        {
+            {w.StaticText5, "StaticText5", Text, {9, 8, 240, 28}, Auto, kArialTitle, kNavyInk, 0},
+            {w.Label2, "Label2", Label, {19, 35, 382, 41}, Fixed, kArial},
+            {w.Label3, "Label3", Label, {19, 83, 382, 41}, Fixed, kArial},
+            {w.Label1, "Label1", Label, {40, 131, 84, 13}, Auto},
+            {w.Label6, "Label6", Label, {130, 131, 154, 13}, Auto, kPlain, kBlueInk, -1, kAfterLabel},
+            {w.Label5, "Label5", Label, {40, 147, 175, 13}, Auto},
+            {w.Label7, "Label7", Label, {222, 147, 165, 13}, Auto, kPlain, kBlueInk, -1, kAfterLabel},
+            {w.Label4, "Label4", Label, {19, 168, 361, 17}, Fixed, kArial},
+            {w.StaticText3, "StaticText3", Text, {17, 189, 384, 29}, Fixed, kBold, kSystemInk, 2},
+            {w.Button2, "Button2", Button, {15, 221, 382, 26}, Fixed, kPlain, kSystemInk, 3},
+            {w.Button1, "Button1", Button, {163, 252, 86, 26}, Fixed, kPlain, kSystemInk, 1},
+        },
+        {
+            {w.StaticText5, "About Brevora Lite"},
+            {w.Label2,
+             "Brevora Lite is FREEWARE! Feel free to distribute the application to friends and family and "
+             "over "
+             "the internet, as long as the package remains complete and unchanged as when you received it."},
+            {w.Label3, "Like this Solution (TM)? Stay tuned for the release of Brevora Professional, which "
+                       "will offer many "
+                       "more features much more customizability. Expect a release by summer 2002."},
+            {w.Label1, "Send us e-mail at:"},
+            {w.Label6, kContactMail},
+            {w.Label5, "Visit our website for periodic updates:"},
+            {w.Label7, kWebsite},
+            {w.Label4, "For now, simply enjoy Brevora Lite!"},
+            {w.StaticText3, nullptr},
+            {w.Button2, "&Like Brevora Lite? Show your support by making a voluntary donation!"},
+            {w.Button1, "&OK"},
+        },
+    };
+}
+
+DesignedWindow ContributionDesign(TForm4 &w) {
+    using enum Kind;
+    using enum Sizing;
+    return {
+        &w,
+        "Help support us by making a donation.",
+        {
+            {w.StaticText3, "StaticText3", Text, {7, 1, 308, 28}, Auto, kSansTitle, kNavyInk, 2},
+            {w.StaticText6, "StaticText6", Text, {8, 28, 135, 17}, Auto, kBold, kBlueInk, 5},
+            {w.StaticText1, "StaticText1", Text, {20, 47, 357, 57}, Fixed, kPlain, kSystemInk, 0},
+            {w.StaticText5, "StaticText5", Text, {221, 86, 27, 17}, Auto, kPlain, kSystemInk, 4, kAfterWord},
+            {w.StaticText7, "StaticText7", Text, {8, 102, 106, 17}, Auto, kBold, kBlueInk, 6},
+            {w.StaticText2, "StaticText2", Text, {21, 118, 356, 57}, Fixed, kPlain, kSystemInk, 1},
+            {w.StaticText4, "StaticText4", Text, {47, 172, 292, 20}, Auto, kAppeal, kMaroonInk, 3},
+            {w.StaticText9, "StaticText9", Text, {10, 188, 368, 20}, Auto, kAppeal, kMaroonInk, 9},
+            {w.Image1, "Image1", Picture, {105, 211, 73, 44}},
+            {w.Button1, "Button1", Button, {201, 216, 81, 33}, Fixed, kPlain, kSystemInk, 8},
+            {w.StaticText8, "StaticText8", Text, {59, 258, 184, 17}, Auto, kBold, kBlueInk, 7},
+        },
+        {
+            {w.StaticText3, "Please...your support is needed."},
+            {w.StaticText6, "Why make a donation?"},
+            {w.StaticText1, "Brevora Lite is FREEWARE. However, please show your support and make a "
+                            "donation. We only ask that "
+                            "you donate a few dollars if possible. With your assistance, we will continue to "
+                            "develop quality, "
+                            "free software solutions. Thank you for doing your part to"},
+            {w.StaticText5, "help."},
+            {w.StaticText7, "How do I donate?"},
+            {w.StaticText2,
+             "Making a contribution is very easy. Click on the button below to access our PayPal online "
+             "payment "
+             "site. It's a fast, free, easy and secure way to make your donation. You do not need to be a "
+             "preexisting PayPal member to use this service."},
+            {w.StaticText4, "If you like this product, show your support!"},
+            {w.StaticText9, "Make your Contribution to Corvane Solutions today!"},
+            {w.StaticText8, "Click above to donate! Thanks!"},
+            {w.Button1, "&Cancel"},
+        },
+    };
+}
+
+std::vector<DesignedWindow> Design(ThreeWindows &windows) {
+    return {UsageNotesDesign(windows.notes), AboutDesign(windows.about),
+            ContributionDesign(windows.contribution)};
+}
+
+QString Where(const DesignedWindow &window, const Designed &control) {
+    return QString::fromLatin1(window.caption) + QStringLiteral(": ") + QString::fromLatin1(control.name);
+}
+
+int Distance(QRgb a, QRgb b) {
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The colour a box's text is drawn in as the window shows it: among the
+// pixels that stand out from the box's background, the most common of those
+// nearly as far from it as any (the glyphs' solid ink, not their smoothed
+// edges). None when the box shows no text.
+std::optional<QRgb> InkShown(const QImage &shot, const QRect &box) {
+    constexpr int kTextDistance = 40;
+    constexpr double kSolidShare = 0.8;
+    std::map<QRgb, int> counts;
+    const QRect area = box & shot.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ++counts[shot.pixel(x, y) | 0xff000000U];
+        }
+    }
+    if (counts.empty()) {
+        return std::nullopt;
+    }
+    const auto byCount = [](const auto &a, const auto &b) {
+        return a.second < b.second;
+    };
+    const QRgb background = std::max_element(counts.begin(), counts.end(), byCount)->first;
+    int farthest = 0;
+    for (const auto &[colour, count] : counts) {
+        farthest = std::max(farthest, Distance(colour, background));
+    }
+    if (farthest < kTextDistance) {
+        return std::nullopt;
+    }
+    std::map<QRgb, int> solid;
+    for (const auto &[colour, count] : counts) {
+        if (Distance(colour, background) >= kSolidShare * farthest) {
+            solid[colour] = count;
+        }
+    }
+    return std::max_element(solid.begin(), solid.end(), byCount)->first;
+}
 
 } // namespace
 
@@ -266,114 +534,130 @@ private slots:
         QCOMPARE(CentredTopLeft(area, outer), topLeft);
     }
 
-    void texts() {
+    // Every control where the behaviour places it, as large as it is
+    // designed: fixed boxes exactly, auto-sized texts one line that holds
+    // the text.
+    void designedPlaces() {
         ThreeWindows windows;
-        auto &[shell, notes, about, contribution] = windows;
-        struct Row {
-            const QWidget *control;
-            const char *text;
-        };
-        const Row rows[] = {
-            {&notes, "Brevora Lite v. 1.03 Usage Notes"},
-            {notes.StaticText5, "Brevora Lite Usage Notes"},
-            {notes.StaticText1, "Why use Brevora?"},
-            {notes.StaticText7,
-             "Brevora Lite is an application that frees and defragments your computer's RAM (Random Access "
-             "Memory). Oftentimes, other applications may hog or incorrectly use RAM, which decreases your "
-             "computer's performance. Brevora Lite frees this RAM"},
-            {notes.StaticText8, "so your computer can run faster and more smoothly."},
-            {notes.StaticText9, "Great! How do I start optimizing my computer's memory?"},
-            {notes.StaticText2,
-             "Selecting AutoFree (recommended) automatically optimizes and frees as much RAM as possible. "
-             "Alternatively, you can specify manually how much RAM you want to free by selecting the other "
-             "option, then configuring the slider below it. Press Go to begin."},
-            {notes.StaticText3,
-             "Once freeing begins, you can press Stop to cancel. Brevora uses a very fast, efficient "
-             "proprietary "
-             "memory-freeing algorithm. Sometimes, attempting to free the same amount of memory two or three "
-             "times will obtain better results than simply freeing once."},
-            {notes.StaticText10, "Is it safe?"},
-            {notes.StaticText4,
-             "Allocation may take a long time and may appear to pause at times. Generally this is NOT a "
-             "freeze, "
-             "and it is recommended you wait for allocation to continue. If in several minutes it does not "
-             "continue, CTRL-ALT-DEL to exit this program."},
-            {notes.StaticText6,
-             "Note that the program contains fail-safes that guard against freezing; nonetheless, Corvane "
-             "Solutions (TM) is not responsible for any damage or lost data caused by using this software."},
-            {notes.StaticText12, "More notes about using Brevora Lite and also about \"System Resources\":"},
-            {notes.StaticText11,
-             "When you first start Brevora Lite, it is in \"standby\" mode, reporting how much free RAM is "
-             "available. It is NOT optimizing your RAM. It only works when you press Go, so that you are "
-             "explicitly aware and have chosen to do so and not caught \"off-guard.\""},
-            {notes.StaticText13,
-             "When you press Go, Brevora Lite begins working; the memory bar goes from 0 to 100% showing its "
-             "progress. When it's done, it goes back to standby mode. Remember, it never works unless you "
-             "press "
-             "Go. (Automatic options exist in Brevora Pro.)"},
-            {notes.StaticText14, "SYSTEM RESOURCES--Many users have reported seeing no change in their "
-                                 "System Resources in Control "
-                                 "Panel->System Properties->Performance. NOTE: System Resources and RAM are "
-                                 "two separate entities. "
-                                 "Brevora optimizes only RAM, not system resources."},
-            {notes.Button1, "&OK"},
-
-            {&about, "About Brevora Lite v. 1.03"},
-            {about.StaticText5, "About Brevora Lite"},
-            {about.Label2,
-             "Brevora Lite is FREEWARE! Feel free to distribute the application to friends and family and "
-             "over "
-             "the internet, as long as the package remains complete and unchanged as when you received it."},
-            {about.Label3, "Like this Solution (TM)? Stay tuned for the release of Brevora Professional, "
-                           "which will offer many "
-                           "more features much more customizability. Expect a release by summer 2002."},
-            {about.Label1, "Send us e-mail at:"},
-            {about.Label6, kContactMail},
-            {about.Label5, "Visit our website for periodic updates:"},
-            {about.Label7, kWebsite},
-            {about.Label4, "For now, simply enjoy Brevora Lite!"},
-            {about.Button2, "&Like Brevora Lite? Show your support by making a voluntary donation!"},
-            {about.Button1, "&OK"},
-
-            {&contribution, "Help support us by making a donation."},
-            {contribution.StaticText3, "Please...your support is needed."},
-            {contribution.StaticText6, "Why make a donation?"},
-            {contribution.StaticText1, "Brevora Lite is FREEWARE. However, please show your support and make "
-                                       "a donation. We only ask that "
-                                       "you donate a few dollars if possible. With your assistance, we will "
-                                       "continue to develop quality, "
-                                       "free software solutions. Thank you for doing your part to"},
-            {contribution.StaticText5, "help."},
-            {contribution.StaticText7, "How do I donate?"},
-            {contribution.StaticText2,
-             "Making a contribution is very easy. Click on the button below to access our PayPal online "
-             "payment "
-             "site. It's a fast, free, easy and secure way to make your donation. You do not need to be a "
-             "preexisting PayPal member to use this service."},
-            {contribution.StaticText4, "If you like this product, show your support!"},
-            {contribution.StaticText9, "Make your Contribution to Corvane Solutions today!"},
-            {contribution.StaticText8, "Click above to donate! Thanks!"},
-            {contribution.Button1, "&Cancel"},
-        };
-        for (const Row &row : rows) {
-            QString shown;
-            if (const auto *text = qobject_cast<const TStaticText *>(row.control)) {
-                shown = text->Caption();
-            } else if (const auto *button = qobject_cast<const QPushButton *>(row.control)) {
-                shown = button->text();
-            } else {
-                shown = row.control->windowTitle();
+        for (const DesignedWindow &window : Design(windows)) {
+            for (const Designed &row : window.controls) {
+                const QString where = Where(window, row);
+                const QRect shown = row.control->geometry();
+                QVERIFY2(row.control->parentWidget() == window.window, qPrintable(where));
+                switch (row.place) {
+                case Place::Designed:
+                    QVERIFY2(shown.topLeft() == row.box.topLeft(), qPrintable(where));
+                    break;
+                case Place::AfterLabel:
+                    QVERIFY2(shown.top() == row.box.top() && shown.left() >= row.box.left(),
+                             qPrintable(where));
+                    break;
+                case Place::NextLine: // its line: continuationsFollowTheirSentence
+                    QVERIFY2(shown.left() == row.box.left(), qPrintable(where));
+                    break;
+                case Place::AfterWord: // continuationsFollowTheirSentence
+                    break;
+                }
+                if (row.sizing == Sizing::Auto) {
+                    const auto *label = qobject_cast<const QLabel *>(row.control);
+                    QVERIFY2(label != nullptr && !label->wordWrap(), qPrintable(where));
+                    const QFontMetrics metrics(label->font());
+                    QVERIFY2(shown.width() >= metrics.horizontalAdvance(label->text()) &&
+                                 shown.height() >= metrics.height(),
+                             qPrintable(where));
+                } else if (row.place == Place::Designed) {
+                    QVERIFY2(shown.size() == row.box.size(), qPrintable(where));
+                } else { // as high as designed, and reaching as far as the sentence it continues
+                    QVERIFY2(shown.height() == row.box.height() && shown.width() >= row.box.width(),
+                             qPrintable(where));
+                }
             }
-            QCOMPARE(shown, Latin1(row.text));
         }
-        QVERIFY(!about.StaticText3->Caption().isEmpty());
-        QVERIFY(about.StaticText3->font().bold());
+    }
+
+    // Captions, texts and access letters as the behaviour words them.
+    void designedTexts() {
+        ThreeWindows windows;
+        for (const DesignedWindow &window : Design(windows)) {
+            QCOMPARE(window.window->windowTitle(), Latin1(window.caption));
+            for (const DesignedText &row : window.texts) {
+                QString shown;
+                if (const auto *button = qobject_cast<const QPushButton *>(row.control)) {
+                    shown = button->text();
+                } else if (const auto *label = qobject_cast<const QLabel *>(row.control)) {
+                    QCOMPARE(label->textFormat(), Qt::PlainText);
+                    shown = label->text();
+                }
+                QVERIFY(row.control->isVisibleTo(window.window));
+                if (row.text == nullptr) {
+                    QVERIFY(!shown.isEmpty()); // the maker's own wording
+                } else {
+                    QCOMPARE(shown, Latin1(row.text));
+                }
+            }
+        }
 
         // Each access letter also works with Alt, through the toolkit.
-        QCOMPARE(notes.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
-        QCOMPARE(about.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
-        QCOMPARE(about.Button2->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
-        QCOMPARE(contribution.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+        QCOMPARE(windows.notes.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
+        QCOMPARE(windows.about.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
+        QCOMPARE(windows.about.Button2->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
+        QCOMPARE(windows.contribution.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+    }
+
+    // Each text in its designed face and colour, as the window draws it.
+    void designedFacesAndColours() {
+        ThreeWindows windows;
+        const QRgb systemInk = QApplication::palette().color(QPalette::WindowText).rgb();
+        for (const DesignedWindow &window : Design(windows)) {
+            const QImage shot = window.window->grab().toImage();
+            for (const Designed &row : window.controls) {
+                if (row.kind == Kind::Picture) {
+                    continue;
+                }
+                const QString where = Where(window, row);
+                const QFont font = row.control->font();
+                QVERIFY2(font.family() == Latin1(row.face.family),
+                         qPrintable(where + QStringLiteral(": ") + font.family()));
+                QVERIFY2(font.pixelSize() == row.face.pixels, qPrintable(where));
+                QVERIFY2(font.bold() == row.face.bold, qPrintable(where));
+                QVERIFY2(!font.italic() && !font.underline(), qPrintable(where));
+                if (row.kind == Kind::Button) {
+                    continue; // drawn by the style on a button face
+                }
+                const QRgb designed = row.ink.value_or(systemInk);
+                QVERIFY2(row.control->palette().color(QPalette::WindowText).rgb() == designed,
+                         qPrintable(where));
+                constexpr int kInkTolerance = 64; // per channel: small glyphs have little solid ink
+                const std::optional<QRgb> ink = InkShown(shot, row.control->geometry());
+                QVERIFY2(ink.has_value() && Distance(*ink, designed) <= kInkTolerance,
+                         qPrintable(where + QStringLiteral(" is drawn in ") +
+                                    (ink ? QColor(*ink).name() : QStringLiteral("nothing")) +
+                                    QStringLiteral(", designed ") + QColor(designed).name()));
+            }
+        }
+    }
+
+    // Where two controls overlap, the one later in the tab order lies above;
+    // pictures and labels are drawn on the background, beneath them all.
+    void designedStacking() {
+        ThreeWindows windows;
+        for (const DesignedWindow &window : Design(windows)) {
+            const QObjectList stack = window.window->children(); // bottom to top
+            const auto level = [&stack](const Designed &row) {
+                return stack.indexOf(row.control);
+            };
+            for (const Designed &below : window.controls) {
+                for (const Designed &above : window.controls) {
+                    const bool onBackground = below.kind == Kind::Picture || below.kind == Kind::Label;
+                    const bool childWindow = above.kind == Kind::Text || above.kind == Kind::Button;
+                    if ((below.tab >= 0 && above.tab > below.tab) || (onBackground && childWindow)) {
+                        QVERIFY2(level(below) < level(above),
+                                 qPrintable(Where(window, below) + QStringLiteral(" lies above ") +
+                                            QString::fromLatin1(above.name)));
+                    }
+                }
+            }
+        }
     }
 
     void frames_data() {
@@ -406,49 +690,6 @@ private slots:
         QCOMPARE(dialog->font().family(), Latin1(kWindowFontFamily));
         QCOMPARE(dialog->font().pixelSize(), 11);
         QVERIFY(!dialog->font().bold());
-    }
-
-    void looks() {
-        ThreeWindows windows;
-        auto &[shell, notes, about, contribution] = windows;
-        const QColor system = QApplication::palette().color(QPalette::WindowText);
-        const QColor navy(0, 0, 128);
-        const QColor blue(0, 0, 255);
-        const QColor maroon(128, 0, 0);
-        struct Row {
-            const QLabel *text;
-            const char *family;
-            int pixels;
-            bool bold;
-            QColor colour;
-        };
-        const Row rows[] = {
-            {notes.StaticText5, kArialFamily, 21, true, navy},
-            {notes.StaticText1, kWindowFontFamily, 11, true, system},
-            {notes.StaticText12, kWindowFontFamily, 11, true, system},
-            {notes.StaticText7, kWindowFontFamily, 11, false, system},
-            {about.StaticText5, kArialFamily, 21, true, navy},
-            {about.Label2, kArialFamily, 11, false, system},
-            {about.Label4, kArialFamily, 11, false, system},
-            {about.Label1, kWindowFontFamily, 11, false, system},
-            {about.Label6, kWindowFontFamily, 11, false, blue},
-            {about.Label7, kWindowFontFamily, 11, false, blue},
-            {about.StaticText3, kWindowFontFamily, 11, true, system},
-            {contribution.StaticText3, kWindowFontFamily, 19, true, navy},
-            {contribution.StaticText6, kWindowFontFamily, 11, true, blue},
-            {contribution.StaticText8, kWindowFontFamily, 11, true, blue},
-            {contribution.StaticText1, kWindowFontFamily, 11, false, system},
-            {contribution.StaticText4, kWindowFontFamily, 13, true, maroon},
-            {contribution.StaticText9, kWindowFontFamily, 13, true, maroon},
-        };
-        for (const Row &row : rows) {
-            const QFont font = row.text->font();
-            QCOMPARE(font.family(), Latin1(row.family));
-            QCOMPARE(font.pixelSize(), row.pixels);
-            QCOMPARE(font.bold(), row.bold);
-            QVERIFY(!font.italic() && !font.underline());
-            QCOMPARE(row.text->palette().color(QPalette::WindowText), row.colour);
-        }
     }
 
     void everyTextShownInFull_data() {
