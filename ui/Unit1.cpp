@@ -9,6 +9,7 @@
 #include "IconSizes.h"
 #include "MainWindowTexts.h"
 #include "MemFree.h"
+#include "PassRun.h"
 #include "Pictures.h"
 #include "Shell.h"
 #include "Status.h"
@@ -16,7 +17,6 @@
 #include "TCGauge.h"
 #include "TStaticText.h"
 #include "TTrayIcon.h"
-#include "UiPassSink.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -34,7 +34,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <system_error>
 
 using namespace MainWindowTexts;
 
@@ -114,9 +113,6 @@ TForm1::TForm1(MainWindowServices services, QWidget *owner)
 }
 
 TForm1::~TForm1() {
-    if (passSink_) {
-        passSink_->Close();
-    }
     if (Form1 == this) {
         Form1 = nullptr;
     }
@@ -266,6 +262,10 @@ void TForm1::CreateComponents() {
     TrayComp1->SetPopupMenu(PopupMenu2);
     ConnectHandler(TrayComp1, &TTrayIcon::OnRestore, this, [this] { TrayComp1Restore(TrayComp1); });
 
+    Pass = new PassRun(this);
+    ConnectHandler(Pass, &PassRun::Ticked, this, [this] { GaugeTick(); });
+    ConnectHandler(Pass, &PassRun::Ended, this, [this] { EndFreeProcedure(); });
+
     Timer1 = new QTimer(this);
     Timer1->setInterval(kRefreshIntervalMs);
     ConnectHandler(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
@@ -355,17 +355,12 @@ void TForm1::Button1Click(QObject * /*Sender*/) {
         return;
     }
     StartFreeProcedure();
-    passSink_ = std::make_shared<UiPassSink>(this);
-    const PassSettings settings{ManualFree->isChecked(), TrackBar1->value(), *TotalPhysMB};
-    FreeThread = new MemFree(true, settings, passSink_, *services_.heap);
-    FreeThread->FreeOnTerminate = true;
     try {
-        FreeThread->Resume();
-    } catch (const std::system_error &error) {
-        delete FreeThread;
-        FreeThread = nullptr;
+        FreeThread =
+            Pass->Start({ManualFree->isChecked(), TrackBar1->value(), *TotalPhysMB}, *services_.heap);
+    } catch (...) {
         ReturnToStandby();
-        throw std::runtime_error(kCannotStartPass + std::string(error.what()));
+        throw;
     }
 }
 

@@ -28,7 +28,7 @@ class ShellOpener;
 class TCGauge;
 class TStaticText;
 class TTrayIcon;
-class UiPassSink;
+class PassRun;
 
 // What the main window takes from the platform; tests put fakes in.
 struct MainWindowServices {
@@ -102,6 +102,7 @@ public:
     std::unique_ptr<std::string> TotalPhysMBText;
     std::unique_ptr<MEMORYSTATUS> MemStatus;
     MemFree *FreeThread = nullptr;
+    PassRun *Pass = nullptr; // starts the workers and reports their ticks and ends
 
     // The outer width the status line is centred against: the client width
     // plus the designed four-pixel frame on each side.
@@ -125,7 +126,6 @@ private:
     [[nodiscard]] Baseline CurrentBaseline() const;
 
     MainWindowServices services_;
-    std::shared_ptr<UiPassSink> passSink_;
     int windowIconLevel_ = -1; // the level whose picture the window shows
 };
 
