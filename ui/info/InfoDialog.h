@@ -72,6 +72,16 @@ struct ButtonLayout {
 // coordinates of its parent.
 [[nodiscard]] int NextLineTop(const TStaticText &box);
 
+// Releases a closed information window: the global pointer that holds it is
+// cleared at once, and the window is destroyed once the handler that opened it
+// has returned to the event loop.
+template <typename Form> void ReleaseForm(Form *&global) {
+    if (global != nullptr) {
+        global->deleteLater();
+    }
+    global = nullptr;
+}
+
 // An information window: a fixed client size, centred each time it is shown,
 // shown modally by its opener. Escape does nothing (there is no cancel
 // button), and a button's access letter works with or without Alt. Screen

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "Pictures.h"
+#include "TApplication.h"
 #include "TImage.h"
 #include "TStaticText.h"
 
@@ -100,7 +101,7 @@ TForm2::TForm2(QWidget *owner)
     CreateTexts();
     CreateOkButton();
 
-    connect(this, &QDialog::finished, this, [this] { FormClose(this); });
+    ConnectHandler(this, &QDialog::finished, this, [this] { FormClose(this); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { KeepOnTop(state == Qt::ApplicationActive); });
     KeepOnTop(QGuiApplication::applicationState() == Qt::ApplicationActive);
@@ -130,7 +131,7 @@ void TForm2::CreateTexts() {
 void TForm2::CreateOkButton() {
     Button1 = CreateButton(this, kButton1Layout);
     Button1->stackUnder(StaticText6); // its place in the creation order
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    ConnectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
 }
 
 void TForm2::KeepOnTop(bool onTop) {
@@ -149,9 +150,5 @@ void TForm2::Button1Click(QObject * /*Sender*/) {
 }
 
 void TForm2::FormClose(QObject * /*Sender*/) {
-    // Destroyed once the opener's handler has returned to the event loop.
-    if (Form2 != nullptr) {
-        Form2->deleteLater();
-    }
-    Form2 = nullptr;
+    ReleaseForm(Form2);
 }

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "FixedAddresses.h"
 #include "Shell.h"
+#include "TApplication.h"
 #include "TStaticText.h"
 #include "Unit1.h"
 
@@ -49,7 +50,7 @@ TForm3::TForm3(QWidget *owner, ShellOpener &shell)
     // Labels are drawn on the background: the child windows lie above them.
     CreateLabels();
     CreateControls();
-    connect(this, &QDialog::finished, this, [this] { FormClose(this); });
+    ConnectHandler(this, &QDialog::finished, this, [this] { FormClose(this); });
 }
 
 void TForm3::CreateLabels() {
@@ -81,8 +82,8 @@ void TForm3::CreateLabels() {
         link->setCursor(Qt::PointingHandCursor);
         PresentAsLink(*link);
     }
-    connect(Label6, &TStaticText::Clicked, this, [this] { Label6Click(Label6); });
-    connect(Label7, &TStaticText::Clicked, this, [this] { Label7Click(Label7); });
+    ConnectHandler(Label6, &TStaticText::Clicked, this, [this] { Label6Click(Label6); });
+    ConnectHandler(Label7, &TStaticText::Clicked, this, [this] { Label7Click(Label7); });
 }
 
 void TForm3::CreateControls() {
@@ -94,8 +95,8 @@ void TForm3::CreateControls() {
                                     "Copyright (C) 2002 Corvane Solutions (TM). All rights reserved."});
     Button2 = CreateButton(this, kButton2Layout);
     Button2->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+    ConnectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    ConnectHandler(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
 }
 
 void TForm3::Button1Click(QObject * /*Sender*/) {
@@ -111,11 +112,7 @@ void TForm3::Label6Click(QObject * /*Sender*/) {
 }
 
 void TForm3::FormClose(QObject * /*Sender*/) {
-    // Destroyed once the opener's handler has returned to the event loop.
-    if (Form3 != nullptr) {
-        Form3->deleteLater();
-    }
-    Form3 = nullptr;
+    ReleaseForm(Form3);
 }
 
 void TForm3::Button2Click(QObject * /*Sender*/) {

@@ -5,6 +5,7 @@
 #include "PaymentAddress.h"
 #include "Pictures.h"
 #include "Shell.h"
+#include "TApplication.h"
 #include "TImage.h"
 #include "TStaticText.h"
 
@@ -77,7 +78,7 @@ TForm4::TForm4(QWidget *owner, ShellOpener &shell)
     setWindowTitle(QString::fromLatin1(kCaption));
     CreatePicture();
     CreateControls();
-    connect(this, &QDialog::finished, this, [this] { FormClose(this); });
+    ConnectHandler(this, &QDialog::finished, this, [this] { FormClose(this); });
 }
 
 void TForm4::CreatePicture() {
@@ -88,7 +89,7 @@ void TForm4::CreatePicture() {
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setAccessibleName(QString::fromLatin1(kImage1Name));
     PresentAsLink(*Image1);
-    connect(Image1, &TImage::Clicked, this, [this] { Image1Click(Image1); });
+    ConnectHandler(Image1, &TImage::Clicked, this, [this] { Image1Click(Image1); });
 }
 
 void TForm4::CreateControls() {
@@ -97,7 +98,7 @@ void TForm4::CreateControls() {
     }
     Button1 = CreateButton(this, kButton1Layout);
     Button1->stackUnder(StaticText9);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    ConnectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
 
     // "help." ends the last sentence of StaticText1, right after its last word.
     StaticText5->move(NextWordPosition(*StaticText1, StaticText5->width()));
@@ -112,9 +113,5 @@ void TForm4::Button1Click(QObject * /*Sender*/) {
 }
 
 void TForm4::FormClose(QObject * /*Sender*/) {
-    // Destroyed once the handlers that opened it have returned to the event loop.
-    if (Form4 != nullptr) {
-        Form4->deleteLater();
-    }
-    Form4 = nullptr;
+    ReleaseForm(Form4);
 }
