@@ -1,8 +1,9 @@
 #include "DBusMenuExporter.h"
 
+#include "DBusStructure.h"
+
 #include <QAction>
 #include <QDBusAbstractAdaptor>
-#include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QMenu>
@@ -42,28 +43,16 @@ Q_DECLARE_METATYPE(DBusMenuEvent)
 
 // Found by argument-dependent lookup: beside the types they marshal.
 QDBusArgument &operator<<(QDBusArgument &argument, const DBusMenuItem &item) {
-    argument.beginStructure();
-    argument << item.id << item.properties;
-    argument.endStructure();
-    return argument;
+    return WriteStructure(argument, item.id, item.properties);
 }
 const QDBusArgument &operator>>(const QDBusArgument &argument, DBusMenuItem &item) {
-    argument.beginStructure();
-    argument >> item.id >> item.properties;
-    argument.endStructure();
-    return argument;
+    return ReadStructure(argument, item.id, item.properties);
 }
 QDBusArgument &operator<<(QDBusArgument &argument, const DBusMenuItemKeys &keys) {
-    argument.beginStructure();
-    argument << keys.id << keys.names;
-    argument.endStructure();
-    return argument;
+    return WriteStructure(argument, keys.id, keys.names);
 }
 const QDBusArgument &operator>>(const QDBusArgument &argument, DBusMenuItemKeys &keys) {
-    argument.beginStructure();
-    argument >> keys.id >> keys.names;
-    argument.endStructure();
-    return argument;
+    return ReadStructure(argument, keys.id, keys.names);
 }
 // (ia{sv}av): the children travel as variants holding the same structure.
 QDBusArgument &operator<<(QDBusArgument &argument, const DBusMenuLayoutItem &item) {
@@ -91,16 +80,10 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, DBusMenuLayoutIte
     return argument;
 }
 QDBusArgument &operator<<(QDBusArgument &argument, const DBusMenuEvent &event) {
-    argument.beginStructure();
-    argument << event.id << event.eventId << event.data << event.timestamp;
-    argument.endStructure();
-    return argument;
+    return WriteStructure(argument, event.id, event.eventId, event.data, event.timestamp);
 }
 const QDBusArgument &operator>>(const QDBusArgument &argument, DBusMenuEvent &event) {
-    argument.beginStructure();
-    argument >> event.id >> event.eventId >> event.data >> event.timestamp;
-    argument.endStructure();
-    return argument;
+    return ReadStructure(argument, event.id, event.eventId, event.data, event.timestamp);
 }
 
 namespace {

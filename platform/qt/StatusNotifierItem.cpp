@@ -2,10 +2,10 @@
 
 #include "AppTexts.h"
 #include "DBusMenuExporter.h"
+#include "DBusStructure.h"
 
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
-#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -37,28 +37,16 @@ Q_DECLARE_METATYPE(StatusNotifierToolTip)
 
 // Found by argument-dependent lookup: beside the types they marshal.
 QDBusArgument &operator<<(QDBusArgument &argument, const StatusNotifierPixmap &pixmap) {
-    argument.beginStructure();
-    argument << pixmap.width << pixmap.height << pixmap.argb;
-    argument.endStructure();
-    return argument;
+    return WriteStructure(argument, pixmap.width, pixmap.height, pixmap.argb);
 }
 const QDBusArgument &operator>>(const QDBusArgument &argument, StatusNotifierPixmap &pixmap) {
-    argument.beginStructure();
-    argument >> pixmap.width >> pixmap.height >> pixmap.argb;
-    argument.endStructure();
-    return argument;
+    return ReadStructure(argument, pixmap.width, pixmap.height, pixmap.argb);
 }
 QDBusArgument &operator<<(QDBusArgument &argument, const StatusNotifierToolTip &toolTip) {
-    argument.beginStructure();
-    argument << toolTip.iconName << toolTip.pixmaps << toolTip.title << toolTip.text;
-    argument.endStructure();
-    return argument;
+    return WriteStructure(argument, toolTip.iconName, toolTip.pixmaps, toolTip.title, toolTip.text);
 }
 const QDBusArgument &operator>>(const QDBusArgument &argument, StatusNotifierToolTip &toolTip) {
-    argument.beginStructure();
-    argument >> toolTip.iconName >> toolTip.pixmaps >> toolTip.title >> toolTip.text;
-    argument.endStructure();
-    return argument;
+    return ReadStructure(argument, toolTip.iconName, toolTip.pixmaps, toolTip.title, toolTip.text);
 }
 
 namespace {
