@@ -1,13 +1,16 @@
 """Reads the running program through the accessibility bus: the names of what
 a user can act on, the status line and the gauge; then presses Go! and waits
 for the pass to end."""
+import os
 import sys
 import time
 
 import pyatspi
 
 PID = int(sys.argv[1])
-TIMEOUT = 60.0
+# How long an awaited event may take on a loaded machine, in seconds.
+TIMEOUT = float(os.environ.get("E2E_DEADLINE", "120"))
+POLL = 0.1
 
 
 def fail(message):
@@ -22,7 +25,7 @@ def find_application():
         for app in desktop:
             if app is not None and app.get_process_id() == PID:
                 return app
-        time.sleep(0.2)
+        time.sleep(POLL)
     fail("the program is not on the accessibility bus")
 
 
@@ -85,7 +88,7 @@ while time.time() < deadline:
     seen_stop = seen_stop or name == "Stop"
     if seen_stop and name == "Go!":
         break
-    time.sleep(0.02)
+    time.sleep(0.02)  # faster than the event poll: "Stop" lasts only as long as the pass
 else:
     fail(f"the pass did not end (button reads {go.name!r}, seen Stop: {seen_stop})")
 print(f"pass ended; status line: {status_line(app).name}")

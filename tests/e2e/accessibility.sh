@@ -3,11 +3,7 @@
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
 start_desktop
-launcher=/usr/libexec/at-spi-bus-launcher
-[[ -x "$launcher" ]] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
-"$launcher" --launch-immediately >/dev/null 2>&1 &
-PIDS+=($!)
-sleep 0.5
+start_accessibility_bus
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$BIN" >"$WORK/out" 2>"$WORK/err" &
 APP=$!

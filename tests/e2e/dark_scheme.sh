@@ -43,43 +43,18 @@ stop_program() {
   wait "$APP" 2>/dev/null || true
 }
 
+# Whether the screenshot of a window shows text in every box that the
+# measurement reads. shows_texts <window kind> <X window id> <file>
+shows_texts() {
+  import -window "$2" "$3" 2>/dev/null && python3 "$HERE/dark_scheme.py" painted "$1" "$3"
+}
+
 # Screenshot of a window once every text box that the measurement reads shows
 # text (kept as it is at the deadline; the report then says what is missing).
 # capture <window kind> <X window id>
 capture() {
-  local kind=$1 id=$2 shot="$ARTIFACTS/$SCHEME-$1.png"
-  for _ in $(seq 100); do
-    if import -window "$id" "$shot" 2>/dev/null && python3 "$HERE/dark_scheme.py" painted "$kind" "$shot"; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "$SCHEME: the $kind window's texts did not all appear" >&2
-}
-
-# The program's shown pop-up (a drop-down menu or a tooltip): a window of its
-# class straight under the root, where the window manager leaves pop-ups
-# unframed. Waits up to 10 s.
-wait_for_popup() {
-  local id class
-  class=$(basename "$BIN")
-  for _ in $(seq 100); do
-    for id in $(xwininfo -root -children | awk -v class="(\"$class\"" 'index($0, class) {print $1}'); do
-      xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' && { echo "$id"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to 10 s for a pop-up to close (its caption is the application
-# title, as the error box's is).
-gone() {
-  for _ in $(seq 100); do
-    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
-    sleep 0.1
-  done
-  return 1
+  local shot="$ARTIFACTS/$SCHEME-$1.png"
+  wait_until shows_texts "$1" "$2" "$shot" || echo "$SCHEME: the $1 window's texts did not all appear" >&2
 }
 
 for SCHEME in "${SCHEMES[@]}"; do
@@ -99,16 +74,16 @@ for SCHEME in "${SCHEMES[@]}"; do
   # there is no notification area.
   start_program
   xdotool key alt+f
-  MENU=$(wait_for_popup) || fail "$SCHEME: the File menu did not open"
+  MENU=$(wait_for program_menu) || fail "$SCHEME: the File menu did not open"
   capture menu "$MENU"
   xdotool key Escape Escape
-  gone "$MENU" || fail "$SCHEME: the File menu stayed open"
+  wait_until window_unmapped "$MENU" || fail "$SCHEME: the File menu stayed open"
   eval "$(xdotool getwindowgeometry --shell "$WIN")"
   xdotool mousemove --window "$WIN" 200 $((HEIGHT - 164 + 40)) # over the gauge
-  TIP=$(wait_for_popup) || fail "$SCHEME: no tooltip over the gauge"
+  TIP=$(wait_for program_tooltip) || fail "$SCHEME: no tooltip over the gauge"
   capture tooltip "$TIP"
   xdotool mousemove 0 0
-  gone "$TIP" || fail "$SCHEME: the tooltip stayed"
+  wait_until window_unmapped "$TIP" || fail "$SCHEME: the tooltip stayed"
   xdotool key alt+t
   ERRORBOX=$(wait_for_window "Brevora Lite: Corvane Solutions (TM)") || fail "$SCHEME: no error box"
   capture errorbox "$ERRORBOX"

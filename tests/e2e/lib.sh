@@ -1,5 +1,5 @@
 # Shared helpers of the end-to-end tests: a private X server with a window
-# manager, and waiting for the program's window. Source it; set BIN first.
+# manager, and waiting for what the program does. Source it; set BIN first.
 set -euo pipefail
 
 MAIN_CAPTION='Brevora Lite v. 1.03 -- a Corvane (TM) Solution'
@@ -8,6 +8,12 @@ mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d)
 PIDS=()
 
+# Every wait below is for an event, polled every POLL seconds, and gives up
+# only after E2E_DEADLINE seconds: a loaded machine is slow, not broken.
+# Exported for the Python checks.
+export E2E_DEADLINE=${E2E_DEADLINE:-120}
+POLL=0.1
+
 # Processes that end by themselves once those in PIDS have ended.
 FOLLOWERS=()
 
@@ -15,7 +21,8 @@ cleanup() {
   local pid i
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  # Some are not our children (started through setpriv): wait for them too.
+  # Some are not our children (started through setpriv): give them 5 s to
+  # end on their own before they are killed.
   for pid in "${PIDS[@]}" "${FOLLOWERS[@]}"; do
     for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null || true
@@ -31,6 +38,31 @@ fail() {
   exit 1
 }
 
+# --- Waiting: the one way the tests wait ---
+
+# Runs "$@" every POLL seconds until it succeeds; fails at the deadline.
+wait_until() {
+  local deadline=$((SECONDS + E2E_DEADLINE))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep "$POLL"
+  done
+}
+
+# As wait_until, and prints what "$@" printed when it succeeded.
+wait_for() {
+  local deadline=$((SECONDS + E2E_DEADLINE)) out
+  until out=$("$@" 2>/dev/null); do
+    ((SECONDS < deadline)) || return 1
+    sleep "$POLL"
+  done
+  printf '%s\n' "$out"
+}
+
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
+wait_process_gone() { wait_until process_gone "$1"; }
+wait_for_file() { wait_until test -s "$1"; }
+
 # A private D-Bus session bus for this test alone.
 start_session_bus() {
   eval "$(dbus-launch --sh-syntax)"
@@ -43,14 +75,12 @@ start_desktop() {
   local fd_file="$WORK/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   PIDS+=($!)
-  local i
-  for i in $(seq 100); do [[ -s "$fd_file" ]] && break; sleep 0.05; done
-  [[ -s "$fd_file" ]] || fail "Xvfb did not start"
+  wait_for_file "$fd_file" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fd_file")"
   if [[ "${1:-}" != "--no-wm" ]]; then
     openbox >/dev/null 2>&1 &
     PIDS+=($!)
-    for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break; sleep 0.05; done
+    wait_until xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
   fi
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   # What a desktop session provides; the test machine has no sound card.
@@ -62,25 +92,101 @@ start_desktop() {
   start_session_bus
 }
 
-# Prints the X window id of the shown window with exactly this caption, if any.
+# Prints the X window id of the shown window with exactly this caption; fails
+# when there is none.
 shown_window() {
   xdotool search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[].[*^$()+?{|\\]/\\&/g')\$" 2>/dev/null | head -n1
 }
+no_shown_window() { ! shown_window "$1"; }
 
-# Prints the X window id of the window with exactly this caption, waiting up to $2 s.
-wait_for_window() {
-  local caption=$1 timeout=${2:-20} id="" i
-  for i in $(seq $((timeout * 10))); do
-    id=$(shown_window "$caption" || true)
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
+# Prints the X window id of the shown window with exactly this caption, once
+# there is one.
+wait_for_window() { wait_for shown_window "$1"; }
+# Waits until no shown window has this caption.
+wait_window_gone() { wait_until no_shown_window "$1"; }
+
+window_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+window_unmapped() { ! window_viewable "$1"; }
+
+# The window $1 is the active one.
+window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$(($1))" ]]; }
+
+# How many colours a picture file shows.
+picture_colours() { convert "$1" -format '%k' info: 2>/dev/null; }
+# Whether the X window $1 has been drawn: more colours than a bare background
+# and frame. Its screenshot goes to $2 when given.
+window_painted() {
+  local shot=${2:-$WORK/painted.png}
+  import -window "$1" "$shot" 2>/dev/null && (($(picture_colours "$shot") > 16))
 }
+# Waits until the X window $1 is drawn; with $2, keeps its screenshot there.
+wait_painted() { wait_until window_painted "$@"; }
+# How many colours the screen shows in the rectangle "WxH+X+Y".
+screen_area_colours() {
+  import -window root -crop "$1" "$WORK/area.png" 2>/dev/null && picture_colours "$WORK/area.png"
+}
+# Whether the area shows more colours than $2.
+screen_area_richer() { (($(screen_area_colours "$1") > $2)); }
+
+# The program's menu or tooltip windows: unframed windows of its class
+# straight under the root (the window manager frames the others). Prints
+# "id type" a line for the viewable ones, type being the end of the first,
+# most specific, _NET_WM_WINDOW_TYPE (DROPDOWN_MENU, POPUP_MENU, TOOLTIP...).
+program_popups() {
+  local id class type
+  class=$(basename "$BIN")
+  for id in $(xwininfo -root -children | awk -v class="(\"$class\"" 'index($0, class) {print $1}'); do
+    window_viewable "$id" || continue
+    type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/^[^=]*= _NET_WM_WINDOW_TYPE_\([A-Z_]*\).*/\1/p')
+    echo "$id ${type:-NORMAL}"
+  done
+}
+# Prints the id of a shown menu (drop-down or pop-up) of the program: an
+# unframed window that is not a tooltip (a menu popped up by the program's own
+# tray code may carry no type). Fails when there is none.
+program_menu() { program_popups | awk '$2 != "TOOLTIP" {print $1; found = 1; exit} END {exit !found}'; }
+program_tooltip() { program_popups | awk '$2 == "TOOLTIP" {print $1; found = 1; exit} END {exit !found}'; }
+no_program_menu() { ! program_menu; }
+no_program_tooltip() { ! program_tooltip; }
+
+# Whether an XEmbed tray manager owns the screen's tray selection.
+xembed_tray_owned() {
+  /usr/bin/python3 - <<'PY'
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XGetSelectionOwner.restype = ctypes.c_ulong
+display = x11.XOpenDisplay(None)
+owned = display and x11.XGetSelectionOwner(display, x11.XInternAtom(display, b"_NET_SYSTEM_TRAY_S0", 0))
+sys.exit(0 if owned else 1)
+PY
+}
+xembed_tray_free() { ! xembed_tray_owned; }
 
 # Peak and current resident memory of a process, in kB.
 peak_rss_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+
+# --- The accessibility bus ---
+
+# Starts the desktop's accessibility bus for the session and returns once its
+# registry answers, so that a program started afterwards joins it.
+start_accessibility_bus() {
+  local launcher=/usr/libexec/at-spi-bus-launcher
+  [[ -x "$launcher" ]] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
+  "$launcher" --launch-immediately >/dev/null 2>&1 &
+  PIDS+=($!)
+  wait_until accessibility_registry_answers || fail "the accessibility bus's registry did not start"
+}
+accessibility_registry_answers() {
+  local address
+  address=$(busctl --user --json=short call org.a11y.Bus /org/a11y/bus org.a11y.Bus GetAddress | jq -r '.data[0]')
+  [[ -n "$address" ]] && busctl --address="$address" get-property org.a11y.atspi.Registry \
+    /org/a11y/atspi/accessible/root org.a11y.atspi.Accessible ChildCount
+}
 
 # --- Tray hosts and the session bus ---
 
@@ -92,17 +198,6 @@ DBUSMENU_INTERFACE=com.canonical.dbusmenu
 TRAY_HINT_PATTERN='^Brevora Lite: ([0-9]+) MB free / ([0-9]+) MB total$'
 # Where D-Bus queries run: here, or as the Wayland session's user (start_sway_session).
 ON_BUS=()
-
-# Runs "$@" every 0.1 s until it succeeds or $1 seconds have passed.
-wait_until() {
-  local timeout=$1 i
-  shift
-  for i in $(seq $((timeout * 10))); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  "$@" >/dev/null 2>&1
-}
 
 # Checks that go on after a failure, so that one run reports them all;
 # finish_checks fails the test if any did not hold.
@@ -118,6 +213,7 @@ bus_has_owner() {
   [[ $(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus NameHasOwner s "$1" 2>/dev/null |
     jq -r '.data[0]') == true ]]
 }
+bus_has_no_owner() { ! bus_has_owner "$1"; }
 # The unique name that owns a bus name, if any.
 bus_owner() {
   busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus GetNameOwner s "$1" 2>/dev/null |
@@ -174,19 +270,22 @@ dbusmenu_click() {
 # item $1 emits, one a line: the member's name, and for NewToolTip whether the
 # tooltip text changed since the previous one ("NewToolTip changed <text>" or
 # "NewToolTip same <text>"). The text is read when the signal arrives: the
-# item sets it before signalling.
+# item sets it before signalling. Returns once the recording listens.
+RECORDER_PROBE=example.brevora.test.Probe
 record_item_signals() {
-  local item=$1 out=$2 fifo="$WORK/signals.$RANDOM" sender
+  local item=$1 out=$2 fifo="$WORK/signals.$RANDOM" listening="$WORK/listening.$RANDOM" sender
   sender=$(bus_owner "$(item_bus "$item")")
   [[ -n "$sender" ]] || fail "the item $item is not on the bus"
   mkfifo "$fifo"
-  "${ON_BUS[@]}" dbus-monitor --session "type='signal',sender='$sender'" >"$fifo" 2>/dev/null &
+  "${ON_BUS[@]}" dbus-monitor --session "type='signal',sender='$sender'" \
+    "type='signal',interface='$RECORDER_PROBE'" >"$fifo" 2>/dev/null &
   PIDS+=($!)
   (
     local last line member text
     last=$(sni_tooltip_title "$item" 2>/dev/null || true)
     while read -r line; do
       [[ "$line" == signal* && "$line" == *member=* ]] || continue
+      [[ "$line" == *"interface=$RECORDER_PROBE;"* ]] && { touch "$listening"; continue; }
       member=${line##*member=}
       [[ "$member" == NameAcquired || "$member" == NameLost ]] && continue
       if [[ "$member" == NewToolTip ]]; then
@@ -199,8 +298,9 @@ record_item_signals() {
     done <"$fifo" >"$out"
   ) &
   PIDS+=($!)
-  # A signal sent before the monitor listens is only missed, never miscounted.
-  sleep 0.5
+  # Our own signal, sent until the recording has seen one, shows that it listens.
+  local probe=(dbus-send --session --type=signal /example/brevora/test "$RECORDER_PROBE.Listening")
+  wait_until eval '"${ON_BUS[@]}" "${probe[@]}"; [[ -e $listening ]]' || fail "the signal recording did not start"
 }
 
 # Xfce's panel along the top edge holding only its status tray, which is both
@@ -241,19 +341,19 @@ XML
     [[ -n "$xfconfd" ]] || fail "xfconfd is not installed"
     "$xfconfd" >"$WORK/xfconfd.log" 2>&1 &
     PIDS+=($!)
-    wait_until 20 bus_has_owner org.xfce.Xfconf || fail "xfconfd did not start"
+    wait_until bus_has_owner org.xfce.Xfconf || fail "xfconfd did not start"
   fi
   xfce4-panel --disable-wm-check --sm-client-disable >"$WORK/panel.log" 2>&1 &
   PANEL=$!
   PIDS+=($PANEL)
-  wait_until 30 bus_has_owner "$SNI_WATCHER" || fail "xfce4-panel's status tray did not start: $(cat "$WORK/panel.log")"
+  wait_until bus_has_owner "$SNI_WATCHER" || fail "xfce4-panel's status tray did not start: $(cat "$WORK/panel.log")"
 }
 
 # Ends the panel; its tray plug-in, which owns the watcher, goes with it.
 stop_xfce_panel() {
   kill "$PANEL" 2>/dev/null || true
   wait "$PANEL" 2>/dev/null || true
-  wait_until 20 eval '! bus_has_owner "$SNI_WATCHER"' || fail "the watcher stayed on the bus after the panel ended"
+  wait_until bus_has_no_owner "$SNI_WATCHER" || fail "the watcher stayed on the bus after the panel ended"
 }
 
 # trayer, an XEmbed tray with no StatusNotifierWatcher; sets TRAYER.
@@ -261,19 +361,21 @@ start_trayer() {
   trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true >/dev/null 2>&1 &
   TRAYER=$!
   PIDS+=($TRAYER)
-  wait_until 20 xdotool search --class trayer || fail "trayer did not start"
+  wait_until xdotool search --class trayer || fail "trayer did not start"
   # It takes the tray selection after mapping its window.
-  sleep 0.5
+  wait_until xembed_tray_owned || fail "trayer did not take the tray selection"
 }
 
 stop_trayer() {
   kill "$TRAYER" 2>/dev/null || true
   wait "$TRAYER" 2>/dev/null || true
+  wait_until xembed_tray_free || fail "the tray selection stayed taken after trayer ended"
 }
 
 # --- An unprivileged headless sway session (Wayland, no X server) ---
 
 TEST_USER=brevora-test
+BAR_HEIGHT=28 # waybar's, along the top edge of the 1024-pixel-wide output
 # How commands run inside the session: as its user, with its environment.
 AS_USER=()
 
@@ -301,8 +403,8 @@ start_sway_session() {
 xwayland disable
 output HEADLESS-1 resolution 1024x768 position 0 0
 CONF
-  cat >"$SWAY_RUNTIME/waybar.json" <<'JSON'
-{ "layer": "top", "position": "top", "height": 28,
+  cat >"$SWAY_RUNTIME/waybar.json" <<JSON
+{ "layer": "top", "position": "top", "height": $BAR_HEIGHT,
   "modules-left": [], "modules-center": [], "modules-right": ["tray"],
   "tray": { "icon-size": 20, "spacing": 4 } }
 JSON
@@ -314,12 +416,12 @@ JSON
   # Only sway goes into PIDS: when it ends, dbus-run-session ends its bus.
   local session=$!
   FOLLOWERS+=($session)
-  local socket="" i
-  for i in $(seq 300); do
+  local socket="" deadline=$((SECONDS + E2E_DEADLINE))
+  while ((SECONDS < deadline)); do
     socket=$(compgen -G "$SWAY_RUNTIME/sway-ipc.*.sock" | head -n1 || true)
     [[ -n "$socket" && -e "$SWAY_RUNTIME/wayland-1" ]] && break
     kill -0 "$session" 2>/dev/null || break
-    sleep 0.1
+    sleep "$POLL"
   done
   SWAY_PID=$(cat "$SWAY_RUNTIME/sway.pid" 2>/dev/null || true)
   [[ -n "$SWAY_PID" ]] && PIDS+=($SWAY_PID)
@@ -336,7 +438,7 @@ $(cat "$WORK/sway.log")"
     "${AS_USER[@]}" waybar -c "$SWAY_RUNTIME/waybar.json" -s /etc/xdg/waybar/style.css >"$WORK/waybar.log" 2>&1 &
     WAYBAR=$!
     PIDS+=($WAYBAR)
-    wait_until 30 bus_has_owner "$SNI_WATCHER" || fail "waybar's tray did not start:
+    wait_until bus_has_owner "$SNI_WATCHER" || fail "waybar's tray did not start:
 $(cat "$WORK/waybar.log")"
   fi
 }

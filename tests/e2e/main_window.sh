@@ -19,7 +19,7 @@ count=$(xdotool search --onlyvisible --pid "$APP" 2>/dev/null | wc -l)
 eval "$(xdotool getwindowgeometry --shell "$WIN")"
 [[ "$WIDTH" -eq 398 ]] || fail "window is $WIDTH wide, expected a 398-pixel client area"
 (( HEIGHT > 164 && HEIGHT < 164 + 40 )) || fail "window is $HEIGHT high: 164 plus a menu bar expected"
-sleep 1.5 # a refresh or two
+wait_painted "$WIN" || fail "the window was never drawn"
 import -window root "$ARTIFACTS/main-window.png"
 
 # Keyboard only: arrow to "Try to free...", Tab to the slider (via Go!),
@@ -27,22 +27,19 @@ import -window root "$ARTIFACTS/main-window.png"
 xdotool windowactivate --sync "$WIN" 2>/dev/null || xdotool windowfocus --sync "$WIN"
 peak_before=$(peak_rss_kb "$APP")
 xdotool key --delay 60 Right Tab Tab $(printf 'Right %.0s' {1..19}) Return
-for i in $(seq 100); do
-  peak=$(peak_rss_kb "$APP")
-  (( peak - peak_before >= 15000 )) && break
-  sleep 0.1
-done
-(( $(peak_rss_kb "$APP") - peak_before >= 15000 )) || fail "no pass of about 20 MB ran (peak RSS $peak_before -> $(peak_rss_kb "$APP") kB)"
-sleep 1
+pass_ran() { (( $(peak_rss_kb "$APP") - peak_before >= 15000 )); }
+wait_until pass_ran || fail "no pass of about 20 MB ran (peak RSS $peak_before -> $(peak_rss_kb "$APP") kB)"
 # Back in standby: the block is given back and the window is still there.
-(( $(rss_kb "$APP") < $(peak_rss_kb "$APP") - 10000 )) || fail "the pass's block was not released"
+block_released() { (( $(rss_kb "$APP") < $(peak_rss_kb "$APP") - 10000 )); }
+wait_until eval 'process_gone "$APP" || block_released' || true
 kill -0 "$APP" 2>/dev/null || fail "the program ended during the pass"
+block_released || fail "the pass's block was not released (RSS $(rss_kb "$APP") kB, peak $(peak_rss_kb "$APP") kB)"
 import -window root "$ARTIFACTS/main-window-after-pass.png"
 
 # Closing the window ends the program with status 0.
 xdotool windowactivate --sync "$WIN" 2>/dev/null || true
 xdotool key alt+F4   # the window manager's close
-for i in $(seq 50); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
+wait_process_gone "$APP" || fail "closing the window did not end the program"
 status=0; wait "$APP" || status=$?
 [[ $status -eq 0 ]] || fail "closing the window ended with status $status"
 [[ ! -s "$WORK/err" ]] || { cat "$WORK/err" >&2; fail "the program wrote to stderr"; }

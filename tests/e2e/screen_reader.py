@@ -11,7 +11,9 @@ import pyatspi
 
 PID = int(sys.argv[1])
 OPENED = sys.argv[2]
-TIMEOUT = 60.0
+# How long an awaited event may take on a loaded machine, in seconds.
+TIMEOUT = float(os.environ.get("E2E_DEADLINE", "120"))
+POLL = 0.1
 
 CONTACT_MAIL = "contact@corvane.example"
 WEBSITE = "https://www.corvane.example"
@@ -67,7 +69,7 @@ def wait_for(what, probe):
         found = probe()
         if found:
             return found
-        time.sleep(0.1)
+        time.sleep(POLL)
     fail("timed out waiting for " + what)
 
 

@@ -5,10 +5,7 @@
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
 start_desktop
-launcher=/usr/libexec/at-spi-bus-launcher
-[[ -x "$launcher" ]] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
-"$launcher" --launch-immediately >/dev/null 2>&1 &
-PIDS+=($!)
+start_accessibility_bus
 
 # Records what the program hands to the desktop, one argument per line.
 mkdir -p "$WORK/bin"

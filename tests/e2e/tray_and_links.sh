@@ -39,81 +39,79 @@ tray_icon_window() {
 
 main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
 
-# The program's pop-up menu, if shown: a viewable window of its own wider
-# than the icon.
-popup_menu_window() {
-  local id
-  for id in $(xdotool search --pid "$APP" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    if (( WIDTH > 64 && HEIGHT > 20 )) && xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'; then
-      echo "$id"; return 0
-    fi
-  done
-  return 1
-}
+main_window_hidden() { ! main_window_shown; }
+no_tray_icon_window() { ! tray_icon_window; }
 
 # --- with a tray host ---
-trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true >/dev/null 2>&1 &
-TRAYER=$!
-PIDS+=($TRAYER)
-for i in $(seq 100); do xdotool search --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
-sleep 0.5
+start_trayer
 start_program
 xdotool key alt+t          # Go to &Tray
-ICON=""
-for i in $(seq 50); do ICON=$(tray_icon_window) && break; sleep 0.1; done
-[[ -n "$ICON" ]] || fail "no icon came into the tray"
-for i in $(seq 50); do main_window_shown || break; sleep 0.1; done
-main_window_shown && fail "the main window is still shown after Go to Tray"
-sleep 1.2                  # a refresh sets the tooltip
-import -window root "$ARTIFACTS/tray-icon.png"
+ICON=$(wait_for tray_icon_window) || fail "no icon came into the tray"
+wait_until main_window_hidden || fail "the main window is still shown after Go to Tray"
+wait_painted "$ICON" || fail "the icon in the tray was never drawn"
 
 eval "$(xdotool getwindowgeometry --shell "$ICON")"
 ICON_X=$((X + WIDTH / 2)) ICON_Y=$((Y + HEIGHT / 2))
+# Resting over the icon shows its tooltip, which a refresh sets.
+xdotool mousemove "$ICON_X" "$ICON_Y"
+TIP=$(wait_for program_tooltip) || fail "no tooltip over the icon in the tray"
+wait_painted "$TIP" || fail "the icon's tooltip was never drawn"
+import -window root "$ARTIFACTS/tray-icon.png"
 # The pop-up menu opens on the right button's release, not on its press.
-xdotool mousemove "$ICON_X" "$ICON_Y" mousedown 3
+xdotool mousedown 3
+# Nothing to wait for: a menu that does not open is given half a second to show.
 sleep 0.5
-popup_menu_window >/dev/null && fail "the pop-up menu opened on the right button's press"
+program_menu >/dev/null && fail "the pop-up menu opened on the right button's press"
 xdotool mouseup 3
-MENU=""
-for i in $(seq 50); do MENU=$(popup_menu_window) && break; sleep 0.1; done
-[[ -n "$MENU" ]] || fail "no pop-up menu on the right button's release over the icon"
+MENU=$(wait_for program_menu) || fail "no pop-up menu on the right button's release over the icon"
+wait_painted "$MENU" || fail "the pop-up menu was never drawn"
 import -window root "$ARTIFACTS/tray-menu.png"
 xdotool key Escape
-for i in $(seq 50); do popup_menu_window >/dev/null || break; sleep 0.1; done
+wait_until no_program_menu || fail "Escape did not close the pop-up menu"
 main_window_shown && fail "the pop-up menu brought the window back"
 xdotool mousemove "$ICON_X" "$ICON_Y" click --repeat 2 --delay 120 1
-for i in $(seq 50); do main_window_shown && break; sleep 0.1; done
-main_window_shown || fail "a double-click on the icon did not bring the window back"
-for i in $(seq 50); do tray_icon_window >/dev/null || break; sleep 0.1; done
-tray_icon_window >/dev/null && fail "the icon stayed in the tray after restoring"
+wait_until main_window_shown || fail "a double-click on the icon did not bring the window back"
+wait_until no_tray_icon_window || fail "the icon stayed in the tray after restoring"
 
 # --- the information windows and their addresses ---
 xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+NOTES_CAPTION="Brevora Lite v. 1.03 Usage Notes"
+ABOUT_CAPTION="About Brevora Lite v. 1.03"
+CONTRIBUTION_CAPTION="Help support us by making a donation."
+# How many addresses the desktop has been handed.
+opened_count() { grep -c -- '^--$' "$WORK/opened" 2>/dev/null || true; }
+opened_at_least() { (( $(opened_count) >= $1 )); }
+
 xdotool key alt+i
-INFO=$(wait_for_window "Brevora Lite v. 1.03 Usage Notes") || fail "no usage notes window"
-sleep 0.3
+INFO=$(wait_for_window "$NOTES_CAPTION") || fail "no usage notes window"
+wait_painted "$INFO" || fail "the usage notes window was never drawn"
 import -window root "$ARTIFACTS/usage-notes.png"
 xdotool key Return
-for i in $(seq 50); do xdotool search --onlyvisible --name "Usage Notes" >/dev/null 2>&1 || break; sleep 0.1; done
+wait_window_gone "$NOTES_CAPTION" || fail "Return did not close the usage notes window"
 
 xdotool key alt+b
-ABOUT=$(wait_for_window "About Brevora Lite v. 1.03") || fail "no about window"
-sleep 0.3
+ABOUT=$(wait_for_window "$ABOUT_CAPTION") || fail "no about window"
+wait_painted "$ABOUT" || fail "the about window was never drawn"
 import -window root "$ARTIFACTS/about.png"
+# One at a time, so that the addresses are recorded in the order handed.
 xdotool mousemove --window "$ABOUT" 150 137 click 1      # the mail link
+wait_until opened_at_least 1 || fail "the mail link handed nothing to the desktop"
 xdotool mousemove --window "$ABOUT" 250 153 click 1      # the website link
+wait_until opened_at_least 2 || fail "the website link handed nothing to the desktop"
 xdotool key Return                                       # the donation button
-CONTRIBUTION=$(wait_for_window "Help support us by making a donation.") || fail "no contribution window"
-sleep 0.3
+CONTRIBUTION=$(wait_for_window "$CONTRIBUTION_CAPTION") || fail "no contribution window"
+wait_painted "$CONTRIBUTION" || fail "the contribution window was never drawn"
 import -window root "$ARTIFACTS/contribution.png"
 xdotool mousemove --window "$CONTRIBUTION" 140 230 click 1   # the donation picture
-sleep 1
+wait_until opened_at_least 3 || fail "the donation picture handed nothing to the desktop"
+window_viewable "$CONTRIBUTION" || fail "the donation picture closed the contribution window"
 xdotool key Return         # Cancel
-sleep 0.3
+wait_window_gone "$CONTRIBUTION_CAPTION" || fail "Return did not close the contribution window"
+wait_until window_active "$ABOUT" || fail "the about window did not become active again"
 xdotool key Return         # the about window's default button again opens a new one
-CONTRIBUTION=$(wait_for_window "Help support us by making a donation.") || fail "no second contribution window"
+CONTRIBUTION=$(wait_for_window "$CONTRIBUTION_CAPTION") || fail "no second contribution window"
 xdotool key Return
+wait_window_gone "$CONTRIBUTION_CAPTION" || fail "Return did not close the second contribution window"
 
 expected=$(printf '%s\n' "mailto:contact@corvane.example" -- "https://www.corvane.example" -- \
   "https://www.paypal.com/xclick/business=donations%40corvane.example&item_name=Corvane+Solutions+Contribution&no_shipping=1&return=https%3A//www.corvane.example&cancel_return=https%3A//www.corvane.example" --)
@@ -125,11 +123,11 @@ $expected"
 kill "$APP"; wait "$APP" 2>/dev/null || true
 
 # --- without a tray host ---
-kill "$TRAYER"; wait "$TRAYER" 2>/dev/null || true
-sleep 0.5
+stop_trayer
 start_program
 xdotool key alt+t
-BOX=$(wait_for_window "Brevora Lite: Corvane Solutions (TM)" 10) || fail "no error box without a tray"
+BOX=$(wait_for_window "$APP_TITLE") || fail "no error box without a tray"
+wait_painted "$BOX" || fail "the error box was never drawn"
 import -window root "$ARTIFACTS/no-tray-error.png"
 main_window_shown || fail "the main window left the screen without a tray"
 xdotool key Return

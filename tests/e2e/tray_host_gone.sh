@@ -35,22 +35,24 @@ for row in "${hosts[@]}"; do
   WIN=$(wait_for_window "$MAIN_CAPTION") || fail "$host: no main window"
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
   xdotool key alt+t
-  wait_until 20 "$in_tray" || fail "$host: Go to Tray put nothing into the tray"
-  wait_until 20 main_window_hidden || fail "$host: the main window is still shown after Go to Tray"
+  wait_until "$in_tray" || fail "$host: Go to Tray put nothing into the tray"
+  wait_until main_window_hidden || fail "$host: the main window is still shown after Go to Tray"
 
   "$stop"
-  wait_until 20 main_window_shown || fail "$host: the window stayed hidden after the tray host ended"
+  wait_until main_window_shown || fail "$host: the window stayed hidden after the tray host ended"
+  WIN=$(shown_window "$MAIN_CAPTION")
+  wait_painted "$WIN" || fail "$host: the window came back undrawn"
   import -window root "$ARTIFACTS/tray-host-gone-$host.png"
 
   # No host left: the error box, and the window stays.
-  WIN=$(shown_window "$MAIN_CAPTION")
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
   xdotool key alt+t
-  BOX=$(wait_for_window "$APP_TITLE" 20) || fail "$host: Go to Tray with no host showed no error box"
+  BOX=$(wait_for_window "$APP_TITLE") || fail "$host: Go to Tray with no host showed no error box"
+  wait_painted "$BOX" || fail "$host: the error box was never drawn"
   import -window root "$ARTIFACTS/tray-host-gone-$host-error.png"
   xdotool windowactivate --sync "$BOX" 2>/dev/null || true
   xdotool key Return
-  wait_until 20 eval '[[ -z $(shown_window "$APP_TITLE") ]]' || fail "$host: Return did not close the error box"
+  wait_window_gone "$APP_TITLE" || fail "$host: Return did not close the error box"
   main_window_shown || fail "$host: the main window left the screen with no tray host"
   kill -0 "$APP" 2>/dev/null || fail "$host: the program ended"
   kill "$APP"

@@ -19,8 +19,8 @@ go_to_tray() {
   WIN=$(shown_window "$MAIN_CAPTION")
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
   xdotool key alt+t
-  wait_until 20 eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with the watcher"
-  wait_until 20 main_window_hidden || fail "the main window is still shown after Go to Tray"
+  wait_until eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with the watcher"
+  wait_until main_window_hidden || fail "the main window is still shown after Go to Tray"
   ITEM=$(sni_items_of_pid "$APP")
   [[ $(wc -l <<<"$ITEM") -eq 1 ]] || fail "the watcher lists the program more than once: $ITEM"
   [[ "${1:-}" == --first ]] || return 0
@@ -32,8 +32,8 @@ go_to_tray() {
 
 item_gone() { [[ -z $(sni_items_of_pid "$APP") && -z $(sni_services_of_pid "$APP") ]]; }
 expect_restored() {
-  wait_until 20 main_window_shown || fail "$1 did not bring the window back"
-  wait_until 20 item_gone || check_failed "the item stayed after $1"
+  wait_until main_window_shown || fail "$1 did not bring the window back"
+  wait_until item_gone || check_failed "the item stayed after $1"
 }
 
 "$BIN" >"$WORK/out" 2>"$WORK/err" &
@@ -61,7 +61,7 @@ MENU=$(sni_property "$ITEM" Menu | jq -r .)
 [[ "$MENU" == /MenuBar ]] || check_failed "Menu is $MENU, expected /MenuBar"
 
 # The tooltip: the tray hint with the figures the window shows, within a refresh or two.
-wait_until 10 tooltip_is_hint || check_failed "the tooltip never became the tray hint: '$(sni_tooltip_title "$ITEM")'"
+wait_until tooltip_is_hint || check_failed "the tooltip never became the tray hint: '$(sni_tooltip_title "$ITEM")'"
 hint=$(sni_tooltip_title "$ITEM")
 if [[ "$hint" =~ $TRAY_HINT_PATTERN ]]; then
   free_mb=${BASH_REMATCH[1]} total_mb=${BASH_REMATCH[2]}
@@ -87,6 +87,7 @@ fi
 
 # --- quiet while nothing changes: 5 s of the item's signals ---
 record_item_signals "$ITEM" "$WORK/signals"
+# Time itself is what is tested: what the item says while nothing changes.
 sleep 5
 cp "$WORK/signals" "$ARTIFACTS/tray-status-notifier-signals.txt"
 if grep -q '^NewToolTip same' "$WORK/signals"; then
@@ -105,15 +106,23 @@ else
 fi
 
 # --- a click on the panel's icon restores ---
-sleep 1 # the host draws a newly registered icon after fetching its picture
-import -window root "$ARTIFACTS/tray-status-notifier.png"
-icon_at=""
+icon_at="" icon_square="" plain_square=""
 for id in $(xdotool search --onlyvisible --class xfce4-panel 2>/dev/null); do
   eval "$(xdotool getwindowgeometry --shell "$id")"
-  (( HEIGHT >= 16 && HEIGHT <= 64 && Y < 40 )) && { icon_at="$((X + HEIGHT / 2)) $((Y + HEIGHT / 2))"; break; }
+  if (( HEIGHT >= 16 && HEIGHT <= 64 && Y < 40 )); then
+    icon_at="$((X + HEIGHT / 2)) $((Y + HEIGHT / 2))" icon_square="${HEIGHT}x${HEIGHT}+${X}+${Y}"
+    plain_square="${HEIGHT}x${HEIGHT}+$((X + WIDTH - HEIGHT))+${Y}"
+    break
+  fi
 done
 [[ -n "$icon_at" ]] || fail "the panel shows no window holding the icon"
-# The status tray is the panel's only plug-in and the item its only icon: its first square.
+# The status tray is the panel's only plug-in and the item its only icon: its
+# first square, as plain as the panel's last one until the host has fetched
+# and drawn the picture.
+icon_drawn() { (( $(screen_area_colours "$icon_square") > $(screen_area_colours "$plain_square") )); }
+wait_until icon_drawn || fail "the panel never drew the icon ($(screen_area_colours "$icon_square") colours \
+where it belongs, $(screen_area_colours "$plain_square") on the plain panel)"
+import -window root "$ARTIFACTS/tray-status-notifier.png"
 xdotool mousemove $icon_at click 1
 expect_restored "a click on the panel's icon"
 
@@ -134,9 +143,10 @@ popup_at() {
   done
   return 1
 }
-wait_until 20 popup_at || check_failed "ContextMenu(300, 200) opened no pop-up menu at 300, 200"
+wait_until popup_at || check_failed "ContextMenu(300, 200) opened no pop-up menu at 300, 200"
 import -window root "$ARTIFACTS/tray-status-notifier-menu.png"
 xdotool key Escape
+wait_until eval '! popup_at' || check_failed "Escape did not close the pop-up menu"
 main_window_shown && check_failed "the pop-up menu brought the window back"
 
 # --- Exit through the exported menu ---
@@ -144,11 +154,11 @@ MENU=$(sni_property "$ITEM" Menu | jq -r .)
 exit_id=$(dbusmenu_entries "$(item_bus "$ITEM")" "$MENU" 2>/dev/null | awk -F'\t' '$2 == "E_xit" {print $1}' || true)
 [[ -n "$exit_id" ]] || { finish_checks; fail "no Exit in the exported menu $MENU"; }
 dbusmenu_click "$(item_bus "$ITEM")" "$MENU" "$exit_id" >/dev/null 2>&1 || true # the program may end before it answers
-wait_until 20 eval '! kill -0 "$APP"' || fail "Exit through the menu did not end the program"
+wait_until eval '! kill -0 "$APP"' || fail "Exit through the menu did not end the program"
 status=0
 wait "$APP" || status=$?
 [[ $status -eq 0 ]] || check_failed "Exit through the menu ended with status $status"
-wait_until 20 eval '[[ -z $(sni_registered_items) ]]' ||
+wait_until eval '[[ -z $(sni_registered_items) ]]' ||
   check_failed "the item stayed on the bus after Exit: $(sni_registered_items)"
 finish_checks
 echo "tray on a StatusNotifierItem host: ok"

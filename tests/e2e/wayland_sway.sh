@@ -23,11 +23,13 @@ task_count() { ls "/proc/$APP/task" | wc -l; }
 # before the keys do, and the keys before it goes away.
 key() { "${AS_USER[@]}" wtype -s 300 "$@" -s 100; }
 screenshot() { "${AS_USER[@]}" grim - >"$ARTIFACTS/$1"; }
+# How many colours the screen shows in the rectangle "X,Y WxH".
+area_colours() { "${AS_USER[@]}" grim -g "$1" - | convert - -format '%k' info:; }
 
 "${AS_USER[@]}" QT_QPA_PLATFORM=wayland "$PROGRAM" >"$WORK/out" 2>"$WORK/err" &
 APP=$!
 PIDS+=($APP)
-wait_until 30 window_shown || fail "no window with app_id $APP_ID in sway's tree:
+wait_until window_shown || fail "no window with app_id $APP_ID in sway's tree:
 $("${AS_USER[@]}" swaymsg -t get_tree)"
 
 # --- natively on Wayland, with the designed client size under a menu bar ---
@@ -46,33 +48,38 @@ screenshot wayland-main-window.png
 # --- Go and Stop from the keyboard: a worker thread comes and goes ---
 threads_idle=$(task_count)
 # Focus reaches the client a moment after sway gives it; a press that came
-# too early is pressed again, never once the pass runs.
+# too early is lost and pressed again, never once the pass runs.
 for attempt in 1 2 3; do
   key -k Return # the default button, Go!
-  wait_until 10 eval '(( $(task_count) > threads_idle ))' && break
+  wait_until eval '(( $(task_count) > threads_idle ))' && break
 done
 (( $(task_count) > threads_idle )) || fail "Return started no worker thread ($threads_idle threads)"
 screenshot wayland-pass.png
 key -k Return # now Stop
-wait_until 60 eval '(( $(task_count) <= threads_idle ))' || fail "the worker thread did not end after Stop ($(task_count) threads)"
+wait_until eval '(( $(task_count) <= threads_idle ))' || fail "the worker thread did not end after Stop ($(task_count) threads)"
 kill -0 "$APP" 2>/dev/null || fail "the program ended during the pass"
 
 # --- Go to Tray on waybar, and back with Activate ---
 key -M alt -k t -m alt
-wait_until 20 eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with waybar's watcher"
-wait_until 20 window_gone || fail "the window is still in sway's tree after Go to Tray"
+wait_until eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with waybar's watcher"
+wait_until window_gone || fail "the window is still in sway's tree after Go to Tray"
 ITEM=$(sni_items_of_pid "$APP")
 [[ $(wc -l <<<"$ITEM") -eq 1 ]] || fail "the watcher lists the program more than once: $ITEM"
 services=$(sni_services_of_pid "$APP")
 [[ $(wc -w <<<"$services") -eq 1 ]] ||
   check_failed "expected one item service org.kde.StatusNotifierItem-$APP-<n>; the watcher lists $ITEM, the program owns ${services:-no such name}"
-wait_until 10 eval '[[ $(sni_tooltip_title "$ITEM") =~ $TRAY_HINT_PATTERN ]]' ||
+wait_until eval '[[ $(sni_tooltip_title "$ITEM") =~ $TRAY_HINT_PATTERN ]]' ||
   check_failed "the tooltip never became the tray hint: '$(sni_tooltip_title "$ITEM")'"
-sleep 1 # waybar draws a newly registered icon after fetching its picture
+# The tray is the bar's only module, at its right end: as plain as its left
+# end until waybar has fetched and drawn the picture.
+tray_area="$((1024 - BAR_HEIGHT * 2)),0 $((BAR_HEIGHT * 2))x$BAR_HEIGHT" plain_area="0,0 $((BAR_HEIGHT * 2))x$BAR_HEIGHT"
+icon_drawn() { (( $(area_colours "$tray_area") > $(area_colours "$plain_area") )); }
+wait_until icon_drawn || check_failed "waybar never drew the icon ($(area_colours "$tray_area") colours \
+at the tray, $(area_colours "$plain_area") on the plain bar)"
 screenshot wayland-tray.png
 sni_activate "$ITEM" >/dev/null || fail "Activate failed"
-wait_until 20 window_shown || fail "Activate did not bring the window back"
-wait_until 20 eval '[[ -z $(sni_items_of_pid "$APP") ]]' || check_failed "the item stayed after Activate"
+wait_until window_shown || fail "Activate did not bring the window back"
+wait_until eval '[[ -z $(sni_items_of_pid "$APP") ]]' || check_failed "the item stayed after Activate"
 screenshot wayland-restored.png
 
 kill "$APP"
