@@ -55,6 +55,7 @@ constexpr const char *kItemPath = "/StatusNotifierItem";
 constexpr const char *kMenuPath = "/MenuBar";
 constexpr const char *kWatcherPath = "/StatusNotifierWatcher";
 constexpr const char *kWatcherInterface = "org.kde.StatusNotifierWatcher";
+constexpr const char *kHostUnregisteredSignal = "StatusNotifierHostUnregistered";
 constexpr const char *kPropertiesInterface = "org.freedesktop.DBus.Properties";
 // A watcher that does not answer within this time counts as absent.
 constexpr int kWatcherTimeoutMs = 5000;
@@ -194,9 +195,28 @@ StatusNotifierItem::StatusNotifierItem(const QIcon &icon, const QString &toolTip
     registration << serviceName_;
     registered_ =
         bus_.call(registration, QDBus::Block, kWatcherTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    if (registered_) {
+        watcher_.setConnection(bus_);
+        watcher_.addWatchedService(QString::fromLatin1(kStatusNotifierWatcherService));
+        watcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &StatusNotifierItem::HostGone);
+        bus_.connect(QString::fromLatin1(kStatusNotifierWatcherService), QString::fromLatin1(kWatcherPath),
+                     QString::fromLatin1(kWatcherInterface), QString::fromLatin1(kHostUnregisteredSignal),
+                     this, SLOT(HostUnregistered()));
+    }
+}
+
+void StatusNotifierItem::HostUnregistered() {
+    // A panel that ends may leave the watcher (run by another program) behind.
+    if (!StatusNotifierHostRuns()) {
+        emit HostGone();
+    }
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
+    bus_.disconnect(QString::fromLatin1(kStatusNotifierWatcherService), QString::fromLatin1(kWatcherPath),
+                    QString::fromLatin1(kWatcherInterface), QString::fromLatin1(kHostUnregisteredSignal),
+                    this, SLOT(HostUnregistered()));
     // The watcher drops the item when its name leaves the bus.
     bus_.unregisterService(serviceName_);
     menu_.reset();

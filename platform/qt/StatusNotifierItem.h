@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QObject>
 #include <QPoint>
@@ -41,9 +42,16 @@ signals:
     // Relayed to the hosts by the item's D-Bus interface.
     void NewIcon();
     void NewToolTip();
+    // No host shows the item any more: the watcher left the bus, or the last
+    // host left the watcher.
+    void HostGone();
+
+private slots:
+    void HostUnregistered();
 
 private:
     QDBusConnection bus_;
+    QDBusServiceWatcher watcher_;
     QString serviceName_;
     QIcon icon_;
     QString toolTip_;

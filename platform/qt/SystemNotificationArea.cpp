@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDBusServiceWatcher>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -19,14 +18,6 @@ namespace {
 class SystemNotificationArea final : public NotificationArea {
 public:
     SystemNotificationArea() {
-        watcher_.setConnection(QDBusConnection::sessionBus());
-        watcher_.addWatchedService(QString::fromLatin1(kStatusNotifierWatcherService));
-        watcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-        connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
-            if (item_ != nullptr) {
-                emit HostLost();
-            }
-        });
         connect(&trayWatch_, &XEmbedTrayWatch::Gone, this, [this] {
             if (xembed_ != nullptr && xembed_->isVisible()) {
                 emit HostLost();
@@ -41,6 +32,7 @@ public:
             auto item = std::make_unique<StatusNotifierItem>(icon, toolTip, menu_);
             if (item->Registered()) {
                 item_ = std::move(item);
+                connect(item_.get(), &StatusNotifierItem::HostGone, this, &NotificationArea::HostLost);
                 connect(item_.get(), &StatusNotifierItem::Activated, this,
                         [this](QPoint at) { emit GestureMade(Gesture::Activate, at); });
                 connect(item_.get(), &StatusNotifierItem::SecondaryActivated, this,
@@ -141,7 +133,6 @@ private:
         return *xembed_;
     }
 
-    QDBusServiceWatcher watcher_;
     XEmbedTrayWatch trayWatch_;
     std::unique_ptr<StatusNotifierItem> item_;
     QPointer<QSystemTrayIcon> xembed_;
