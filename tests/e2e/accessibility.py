@@ -1,39 +1,14 @@
 """Reads the running program through the accessibility bus: the names of what
 a user can act on, the status line and the gauge; then presses Go! and waits
 for the pass to end."""
-import os
 import sys
 import time
 
 import pyatspi
 
+from accessibility_bus import TIMEOUT, fail, find_application, walk
+
 PID = int(sys.argv[1])
-# How long an awaited event may take on a loaded machine, in seconds.
-TIMEOUT = float(os.environ.get("E2E_DEADLINE", "120"))
-POLL = 0.1
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def find_application():
-    deadline = time.time() + TIMEOUT
-    while time.time() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.get_process_id() == PID:
-                return app
-        time.sleep(POLL)
-    fail("the program is not on the accessibility bus")
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
 
 
 def by_role(app, role):
@@ -55,7 +30,7 @@ def status_line(app):
     fail("no status line")
 
 
-app = find_application()
+app = find_application(PID)
 for role, name in [
     (pyatspi.ROLE_PUSH_BUTTON, "Go!"),
     (pyatspi.ROLE_RADIO_BUTTON, "AutoFree: Automatically frees as much RAM as possible"),

@@ -459,3 +459,16 @@ binary_for_session() {
 sway_window() {
   "${AS_USER[@]}" swaymsg -r -t get_tree | jq -c --arg id "$1" 'first(.. | objects | select(.app_id? == $id))'
 }
+
+# An xdg-open early on PATH that records what the program hands to the
+# desktop in $WORK/opened: one argument a line, "--" after each call.
+record_shell_opens() {
+  mkdir -p "$WORK/bin"
+  cat >"$WORK/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+for argument in "\$@"; do printf '%s\n' "\$argument"; done >>"$WORK/opened"
+printf -- '--\n' >>"$WORK/opened"
+SCRIPT
+  chmod +x "$WORK/bin/xdg-open"
+  export PATH="$WORK/bin:$PATH"
+}

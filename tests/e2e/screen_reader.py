@@ -5,15 +5,13 @@ address to the desktop; and the gauge as a read-only progress bar."""
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
 
+from accessibility_bus import fail, find_application, wait_for, walk
+
 PID = int(sys.argv[1])
 OPENED = sys.argv[2]
-# How long an awaited event may take on a loaded machine, in seconds.
-TIMEOUT = float(os.environ.get("E2E_DEADLINE", "120"))
-POLL = 0.1
 
 CONTACT_MAIL = "contact@corvane.example"
 WEBSITE = "https://www.corvane.example"
@@ -56,37 +54,6 @@ WINDOWS = [
         "close": "Return",
     },
 ]
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(what, probe):
-    deadline = time.time() + TIMEOUT
-    while time.time() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(POLL)
-    fail("timed out waiting for " + what)
-
-
-def find_application():
-    def probe():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == PID:
-                return app
-        return None
-    return wait_for("the program on the accessibility bus", probe)
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
 
 
 def shown_window(app, caption):
@@ -181,7 +148,7 @@ def check_main_window(app):
         fail(f"the memory mode group reads {group}")
 
 
-app = find_application()
+app = find_application(PID)
 check_gauge(app)
 check_main_window(app)
 for window in WINDOWS:

@@ -7,15 +7,7 @@ BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
-# Records what the program hands to the desktop, one argument per line.
-mkdir -p "$WORK/bin"
-cat >"$WORK/bin/xdg-open" <<SCRIPT
-#!/bin/sh
-for argument in "\$@"; do printf '%s\n' "\$argument"; done >>"$WORK/opened"
-printf -- '--\n' >>"$WORK/opened"
-SCRIPT
-chmod +x "$WORK/bin/xdg-open"
-export PATH="$WORK/bin:$PATH"
+record_shell_opens
 
 start_program() {
   "$BIN" >"$WORK/out" 2>"$WORK/err" &
