@@ -3,11 +3,11 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-WindowsMemoryFigures QueryWindowsMemory() {
+WindowsMemoryFigures QueryWindowsMemory() noexcept {
     MEMORYSTATUSEX ex{};
     ex.dwLength = sizeof(ex);
     WindowsMemoryFigures figures;
-    if (::GlobalMemoryStatusEx(&ex)) {
+    if (::GlobalMemoryStatusEx(&ex) != FALSE) {
         figures.memoryLoad = ex.dwMemoryLoad;
         figures.totalPhys = ex.ullTotalPhys;
         figures.availPhys = ex.ullAvailPhys;

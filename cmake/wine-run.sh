@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a Windows console program under wine with a private prefix:
+#   wine-run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
+# The prefix is made once, under a lock, so that tests started together do
+# not each try to create it. No display is needed.
+set -euo pipefail
+
+prefix=$1
+shift
+wine=${BREVORA_WINE:-}
+if [[ -z "$wine" ]]; then
+  for candidate in wine64 /usr/lib/wine/wine64 wine; do
+    if command -v "$candidate" >/dev/null; then
+      wine=$(command -v "$candidate")
+      break
+    fi
+  done
+fi
+[[ -n "$wine" ]] || { echo "wine64 is not installed (scripts/deps installs it)" >&2; exit 127; }
+
+export WINEPREFIX=$prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installer prompts
+unset DISPLAY WAYLAND_DISPLAY
+
+mkdir -p "$(dirname "$prefix")"
+(
+  flock 9
+  if [[ ! -f "$prefix/system.reg" ]]; then
+    "$wine" wineboot --init >/dev/null 2>&1
+    wineserver=$(dirname "$wine")/wineserver
+    [[ -x "$wineserver" ]] || wineserver=wineserver
+    "$wineserver" --wait 2>/dev/null || true
+  fi
+) 9>"$prefix.lock"
+
+exec "$wine" "$@"
