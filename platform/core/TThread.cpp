@@ -1,7 +1,9 @@
 #include "TThread.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -37,6 +39,29 @@ void ReportThreadError(const char *message) noexcept {
     WriteToStandardError(message);
 }
 
+// Holds a new thread back until its creator has stored it. A mutex and a
+// condition rather than std::atomic::wait: libstdc++ 12 without futexes
+// (mingw-w64) can lose that wake-up.
+class HandOver {
+public:
+    void Open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_one();
+    }
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
 } // namespace
 
 ThreadErrorHandler SetThreadErrorHandler(ThreadErrorHandler handler) {
@@ -66,12 +91,12 @@ void TThread::Resume() {
     }
     // The new thread may finish and delete this object at once; it waits until
     // thread_ has been stored so the two never touch it together.
-    thread_ = std::thread([this] {
-        handedOver_.wait(false);
+    auto handOver = std::make_shared<HandOver>();
+    thread_ = std::thread([this, handOver] {
+        handOver->Wait();
         Run();
     });
-    handedOver_.store(true);
-    handedOver_.notify_one();
+    handOver->Open();
 }
 
 void TThread::WaitFor() {

@@ -48,7 +48,6 @@ private:
     void Run();
 
     std::atomic<bool> terminated_{false};
-    std::atomic<bool> handedOver_{false};
     std::atomic<bool> finished_{false};
     std::thread thread_;
 };

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -442,12 +443,11 @@ public:
     explicit LoggingThread(OrderLog &log) : TThread(true), log_(log) {}
     ~LoggingThread() override { log_.Add('d'); }
 
-    void WaitUntilStarted() { started_.wait(false); }
+    void WaitUntilStarted() { started_.get_future().wait(); }
 
 protected:
     void Execute() override {
-        started_.store(true);
-        started_.notify_all();
+        started_.set_value();
         while (!Terminated() && log_.Events().empty()) {
             std::this_thread::yield();
         }
@@ -456,7 +456,7 @@ protected:
 
 private:
     OrderLog &log_;
-    std::atomic<bool> started_{false};
+    std::promise<void> started_;
 };
 
 TEST(Thread, JoinedStopsAndAwaitsExecuteBeforeItsDerivedPartGoes) {
