@@ -366,6 +366,21 @@ start_trayer() {
   wait_until xembed_tray_owned || fail "trayer did not take the tray selection"
 }
 
+# A StatusNotifierWatcher of the test's own with one host (no panel draws
+# anything); stop_watcher_host makes the host leave while the watcher stays.
+start_watcher_with_host() {
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/status_notifier_watcher.py" &
+  WATCHER=$!
+  PIDS+=($WATCHER)
+  wait_until bus_has_owner "$SNI_WATCHER" || fail "the test's watcher did not start"
+}
+
+stop_watcher_host() {
+  kill -USR1 "$WATCHER"
+  wait_until eval '[[ $(busctl_session get-property "$SNI_WATCHER" /StatusNotifierWatcher "$SNI_WATCHER" IsStatusNotifierHostRegistered | jq -r .data) == false ]]' ||
+    fail "the test's watcher kept its host"
+}
+
 stop_trayer() {
   kill "$TRAYER" 2>/dev/null || true
   wait "$TRAYER" 2>/dev/null || true

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The tray host ending while the window is in the tray, on an XEmbed tray
-# (trayer) and on a StatusNotifierItem host (Xfce's panel): the window comes
+# (trayer), on a StatusNotifierItem host (Xfce's panel) and on a watcher that
+# stays on the bus when its last host leaves: the window comes
 # back by itself, and Go to Tray with no host left shows the error box while
 # the window stays.
 BIN=${1:?path of brevora-lite}
@@ -25,6 +26,7 @@ in_status_notifier_tray() { [[ -n $(sni_items_of_pid "$APP") ]]; }
 hosts=(
   "trayer       start_trayer      in_xembed_tray          stop_trayer"
   "xfce4-panel  start_xfce_panel  in_status_notifier_tray stop_xfce_panel"
+  "watcher-host start_watcher_with_host in_status_notifier_tray stop_watcher_host"
 )
 for row in "${hosts[@]}"; do
   read -r host start in_tray stop <<<"$row"
