@@ -25,8 +25,6 @@ public:
         });
     }
 
-    [[nodiscard]] bool IsAvailable() const override { return StatusNotifierHostRuns() || XEmbedTrayRuns(); }
-
     bool Add(const QIcon &icon, const QString &toolTip) override {
         if (StatusNotifierHostRuns()) {
             auto item = std::make_unique<StatusNotifierItem>(icon, toolTip, menu_);

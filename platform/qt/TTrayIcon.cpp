@@ -28,7 +28,7 @@ void TTrayIcon::SetVisible(bool visible) {
         return;
     }
     if (visible) {
-        if (!area_->IsAvailable() || !area_->Add(CurrentIcon(), hint_)) {
+        if (!area_->Add(CurrentIcon(), hint_)) {
             throw OutOfResources(kCannotCreateTrayIcon);
         }
     } else if (!area_->Remove()) {

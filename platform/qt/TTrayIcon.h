@@ -22,8 +22,8 @@ public:
 
     using QObject::QObject;
 
-    [[nodiscard]] virtual bool IsAvailable() const = 0;
-    // Adds the icon; false when the notification area refused it.
+    // Adds the icon; false when there is no notification area or it refused
+    // the icon.
     virtual bool Add(const QIcon &icon, const QString &toolTip) = 0;
     // Removes the icon; false when it could not be removed.
     virtual bool Remove() = 0;

@@ -112,8 +112,10 @@ class FakeNotificationArea final : public NotificationArea {
 public:
     explicit FakeNotificationArea(bool available = true) : available_(available) {}
 
-    [[nodiscard]] bool IsAvailable() const override { return available_; }
     bool Add(const QIcon &icon, const QString &toolTip) override {
+        if (!available_) {
+            return false;
+        }
         shown = true;
         this->icon = icon;
         this->toolTip = toolTip;
