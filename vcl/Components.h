@@ -1,0 +1,136 @@
+#pragma once
+
+// The components without a window of their own: TTimer, TImageList and the
+// notification-area icon TTrayIcon with the desktop's notification area it uses.
+
+#include "Classes.h"
+#include "WidgetSet.h"
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TForm;
+class TPopupMenu;
+
+class TTimer : public TObject {
+public:
+    TTimer();
+    ~TTimer() override;
+
+    [[nodiscard]] int Interval() const { return interval_; }
+    void SetInterval(int intervalMs);
+    [[nodiscard]] bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    TNotifyEvent OnTimer;
+    // Runs OnTimer through the application's guarded path (back ends and tests).
+    void Tick();
+
+private:
+    int interval_ = 1000;
+    bool enabled_ = false;
+    std::unique_ptr<TTimerPeer> peer_;
+};
+
+// A list of same-sized pictures, handed out by index; each may come with a
+// larger drawing of itself from which its icon takes its larger sizes.
+class TImageList : public TObject {
+public:
+    TImageList();
+    ~TImageList() override;
+
+    void Add(const char *picture, const char *largeDrawing = nullptr);
+    [[nodiscard]] int Count() const { return static_cast<int>(pictures_.size()); }
+    [[nodiscard]] const char *Picture(int index) const;
+
+    [[nodiscard]] TImageListPeer &Peer() const { return *peer_; }
+
+private:
+    std::vector<const char *> pictures_;
+    std::unique_ptr<TImageListPeer> peer_;
+};
+
+// The desktop's notification area, as the tray icon needs it; tests stand in
+// a fake for it.
+class NotificationArea {
+public:
+    // MenuRequest: a host asks for the pop-up menu at a point (StatusNotifierItem).
+    enum class Gesture { LeftDoubleClick, Activate, LeftClick, MiddleClick, RightRelease, MenuRequest };
+
+    NotificationArea() = default;
+    NotificationArea(const NotificationArea &) = delete;
+    NotificationArea &operator=(const NotificationArea &) = delete;
+    virtual ~NotificationArea() = default;
+
+    // Adds the icon (picture `index` of `images`, none when null); false when
+    // there is no notification area or it refused the icon.
+    virtual bool Add(const TImageList *images, int index, const std::string &toolTip) = 0;
+    // Removes the icon; false when it could not be removed.
+    virtual bool Remove() = 0;
+    virtual void SetIcon(const TImageList *images, int index) = 0;
+    virtual void SetToolTip(const std::string &toolTip) = 0;
+    // The icon's menu, for hosts that draw it themselves (StatusNotifierItem);
+    // the icon's next Add publishes it.
+    virtual void SetMenu(TPopupMenu *menu) = 0;
+    // True where the host reports a single "activate" gesture and never a
+    // double-click (StatusNotifierItem hosts).
+    [[nodiscard]] virtual bool ReportsActivateOnly() const = 0;
+
+    // Set by the icon that uses the area; the area calls them on the
+    // user-interface thread.
+    std::function<void(Gesture gesture, TPoint at)> OnGesture;
+    // The host that shows the added icon went away (panel ended or restarted).
+    std::function<void()> OnHostLost;
+};
+
+inline constexpr const char *kCannotCreateTrayIcon = "Cannot Create System Shell Notification Icon";
+inline constexpr const char *kCannotRemoveTrayIcon = "Cannot Remove System Shell Notification Icon";
+inline constexpr int kTrayHintLimit = 64; // tooltips of this length or more are not taken
+
+// Raised when the notification area refuses to add or remove the icon.
+class OutOfResources : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The notification-area icon of a window.
+class TTrayIcon : public TObject {
+public:
+    TTrayIcon(TForm &window, std::unique_ptr<NotificationArea> area);
+    ~TTrayIcon() override;
+
+    [[nodiscard]] bool Visible() const { return visible_; }
+    // Throws OutOfResources when the icon cannot be shown or removed.
+    void SetVisible(bool visible);
+    void SetIcons(const TImageList *icons) { icons_ = icons; }
+    [[nodiscard]] int IconIndex() const { return iconIndex_; }
+    // The notification area gets the picture only when the index changes.
+    void SetIconIndex(int index);
+    [[nodiscard]] const std::string &Hint() const { return hint_; }
+    // Taken only when it differs and is shorter than kTrayHintLimit characters.
+    void SetHint(const std::string &hint);
+    void SetPopupMenu(TPopupMenu *menu);
+    // Hides the window and its task-bar entry.
+    void Minimize();
+    // Brings the window back where it was, to the front, then runs OnRestore.
+    void Restore();
+
+    TNotifyEvent OnRestore;
+
+private:
+    void HandleGesture(NotificationArea::Gesture gesture, TPoint at);
+    // The icon's host went away: the icon counts as not shown, and a window
+    // hidden in the notification area comes back as Restore brings it.
+    void HandleHostLost();
+
+    TForm &window_;
+    std::unique_ptr<NotificationArea> area_;
+    const TImageList *icons_ = nullptr;
+    TPopupMenu *popupMenu_ = nullptr;
+    bool visible_ = false;
+    int iconIndex_ = 0;
+    std::string hint_;
+};

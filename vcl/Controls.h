@@ -1,0 +1,192 @@
+#pragma once
+
+// The controls of the windows. Each keeps what the program set and hands it to
+// its peer, the back end's control; what the user changes is read from the peer.
+
+#include "Classes.h"
+#include "WidgetSet.h"
+
+#include <memory>
+#include <string>
+
+class TForm;
+
+class TControl : public TObject {
+public:
+    ~TControl() override;
+
+    [[nodiscard]] const std::string &Name() const { return name_; }
+    [[nodiscard]] TControlKind Kind() const { return kind_; }
+    [[nodiscard]] TForm &Form() const { return form_; }
+    [[nodiscard]] TControl *Parent() const { return parent_; }
+
+    [[nodiscard]] const std::string &Caption() const { return caption_; }
+    void SetCaption(const std::string &caption);
+    [[nodiscard]] bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    [[nodiscard]] bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    [[nodiscard]] const std::string &Hint() const { return hint_; }
+    void SetHint(const std::string &hint);
+    [[nodiscard]] const TFontLook &Font() const { return font_; }
+    void SetFont(const TFontLook &look);
+    void SetCursor(TCursor cursor);
+    // What screen readers call it where its caption does not say.
+    void SetAccessibleName(const std::string &name);
+    // A text or picture that opens something when clicked, read as a link.
+    void PresentAsLink();
+    // A picture that only decorates: screen readers leave it out.
+    void PresentAsDecoration();
+    void SetFocus();
+    void Repaint();
+
+    // In the coordinates of the parent; an auto-sized text's size is its text's.
+    [[nodiscard]] TRect BoundsRect() const;
+    void SetBounds(const TRect &bounds);
+    [[nodiscard]] int Left() const { return BoundsRect().Left; }
+    [[nodiscard]] int Top() const { return BoundsRect().Top; }
+    [[nodiscard]] int Width() const { return BoundsRect().Width; }
+    [[nodiscard]] int Height() const { return BoundsRect().Height; }
+    void SetLeft(int left);
+    void SetTop(int top);
+
+    TNotifyEvent OnClick;
+    // Runs OnClick through the application's guarded path (back ends and tests).
+    void Click();
+
+    [[nodiscard]] TControlPeer &Peer() const { return *peer_; }
+
+protected:
+    TControl(TForm &form, TControl *parent, const TControlDesign &design);
+
+private:
+    TForm &form_;
+    TControl *parent_;
+    std::string name_;
+    TControlKind kind_;
+    std::string caption_;
+    std::string hint_;
+    bool enabled_ = true;
+    bool visible_ = true;
+    TFontLook font_;
+    std::unique_ptr<TControlPeer> peer_;
+};
+
+// A text drawn on its parent's background.
+class TLabel : public TControl {
+public:
+    TLabel(TForm &form, TControl *parent, const std::string &name, bool autoSize);
+};
+
+// A text in a box of its own. Auto-sized, it is one line as wide as its text;
+// otherwise it word-wraps in its box, cutting off what does not fit. "&" marks
+// an underlined letter ("&&" stands for one "&").
+class TStaticText : public TControl {
+public:
+    TStaticText(TForm &form, TControl *parent, const std::string &name, bool autoSize);
+
+    // Where the next word goes after the text: the end of its last line, or
+    // the start of the line after it when `width` more pixels do not fit
+    // there. In the coordinates of the parent.
+    [[nodiscard]] TPoint NextWordPosition(int width) const;
+    // Top of the line after the text's last line, in the parent's coordinates.
+    [[nodiscard]] int NextLineTop() const;
+};
+
+class TGroupBox : public TControl {
+public:
+    TGroupBox(TForm &form, TControl *parent, const std::string &name);
+};
+
+// A sunken horizontal line that separates what lies above and below it.
+class TBevel : public TControl {
+public:
+    TBevel(TForm &form, TControl *parent, const std::string &name);
+};
+
+class TButton : public TControl {
+public:
+    TButton(TForm &form, TControl *parent, const std::string &name);
+
+    // Enter presses the window's default button.
+    [[nodiscard]] bool Default() const { return default_; }
+    void SetDefault(bool isDefault);
+
+private:
+    bool default_ = false;
+};
+
+// OnClick runs each time the button becomes the checked one of its group.
+class TRadioButton : public TControl {
+public:
+    TRadioButton(TForm &form, TControl *parent, const std::string &name);
+
+    [[nodiscard]] bool Checked() const;
+    // Checking one unchecks the others of its group and runs OnClick.
+    void SetChecked(bool checked);
+};
+
+class TTrackBar : public TControl {
+public:
+    TTrackBar(TForm &form, TControl *parent, const std::string &name);
+
+    [[nodiscard]] int Min() const { return min_; }
+    [[nodiscard]] int Max() const { return max_; }
+    void SetMin(int min);
+    void SetMax(int max);
+    [[nodiscard]] int Position() const;
+    // Held within Min..Max.
+    void SetPosition(int position);
+    // The distance between tick marks.
+    void SetFrequency(int frequency);
+    void SetLineSize(int lineSize);
+    void SetPageSize(int pageSize);
+
+    // Every change notification: each step, every drag movement, and the end
+    // of a drag or key press even where the position stays.
+    TNotifyEvent OnChange;
+    // Runs OnChange through the guarded path (back ends and tests).
+    void Changed();
+
+private:
+    int min_ = 0;
+    int max_ = 10;
+    int lineSize_ = 1;
+    int pageSize_ = 2;
+};
+
+// A picture of the program's resources (Pictures.h), sized to the picture and
+// drawn on the parent's background; never takes the focus.
+class TImage : public TControl {
+public:
+    TImage(TForm &form, TControl *parent, const std::string &name);
+
+    [[nodiscard]] const char *Picture() const { return picture_; }
+    void SetPicture(const char *picture);
+
+private:
+    const char *picture_ = nullptr;
+};
+
+// A horizontal gauge: white background, one-pixel border, a bar in ForeColor
+// and the value with "%" centred, readable over both parts.
+class TCGauge : public TControl {
+public:
+    static constexpr int MinValue = 0;
+    static constexpr int MaxValue = 100;
+
+    TCGauge(TForm &form, TControl *parent, const std::string &name);
+
+    [[nodiscard]] int Progress() const { return progress_; }
+    // Held within MinValue..MaxValue; the gauge is drawn again only on a change.
+    void SetProgress(int progress);
+    [[nodiscard]] TColor ForeColor() const { return foreColor_; }
+    void SetForeColor(TColor color);
+
+private:
+    int progress_ = MinValue;
+    TColor foreColor_ = clRed;
+};
+
+// The caption without its "&" marks ("&&" stands for one "&").
+[[nodiscard]] std::string StripMnemonic(const std::string &caption);

@@ -1,0 +1,135 @@
+#include "Forms.h"
+
+#include "Components.h"
+#include "Services.h"
+#include "TThread.h"
+
+#include <algorithm>
+#include <exception>
+
+TApplication *Application = nullptr;
+
+TForm::TForm(TForm *owner, const TFormDesign &design)
+    : owner_(owner), design_(design), peer_(Application->Widgets().CreateForm(*this, design, owner)) {
+    if (owner_ != nullptr) {
+        owner_->ownedForms_.push_back(this);
+    }
+}
+
+TForm::~TForm() {
+    // Owned windows first: their peers may lie inside this one's.
+    while (!ownedForms_.empty()) {
+        delete ownedForms_.back(); // takes itself off the list
+    }
+    if (owner_ != nullptr) {
+        std::erase(owner_->ownedForms_, this);
+    }
+    components_.clear(); // before the window that holds their peers
+}
+
+void TForm::SetCaption(const std::string &caption) {
+    caption_ = caption;
+    peer_->SetCaption(caption);
+}
+
+void TForm::SetIcon(std::span<const char *const> drawings) {
+    peer_->SetIcon(drawings);
+}
+
+void TForm::SetIcon(const TImageList &images, int index) {
+    peer_->SetIcon(images, index);
+}
+
+void TForm::Show() {
+    peer_->Show();
+}
+
+void TForm::Hide() {
+    peer_->Hide();
+}
+
+bool TForm::Visible() const {
+    return peer_->Visible();
+}
+
+void TForm::Close() {
+    peer_->Close();
+}
+
+void TForm::ShowModal() {
+    peer_->ShowModal();
+}
+
+void TForm::Restore() {
+    peer_->Restore();
+}
+
+void TForm::SetStayOnTopWhileActive(bool stayOnTop) {
+    peer_->SetStayOnTopWhileActive(stayOnTop);
+}
+
+void TForm::Release() {
+    // Whoever owned it no longer destroys it: the posted call does.
+    if (owner_ != nullptr) {
+        std::erase(owner_->ownedForms_, this);
+        owner_ = nullptr;
+    }
+    Application->Post([this] { delete this; });
+}
+
+void TForm::Showing() {
+    if (OnShow) {
+        TApplication::RunHandler([this] { OnShow(this); });
+    }
+}
+
+void TForm::Closed() {
+    if (OnClose) {
+        TApplication::RunHandler([this] { OnClose(this); });
+    }
+}
+
+TApplication::TApplication(std::unique_ptr<TWidgetSet> widgets)
+    : widgets_(std::move(widgets)), errorBox_(&widgets_->StandardErrorBox()) {
+    Application = this;
+    // Called on the worker's thread: the box opens on this one.
+    SetThreadErrorHandler(
+        [this](const std::string &message) { Post([this, message] { Errors().Show(message); }); });
+}
+
+TApplication::~TApplication() {
+    SetThreadErrorHandler({});
+    if (Application == this) {
+        Application = nullptr;
+    }
+}
+
+int TApplication::Run() {
+    return widgets_->Run();
+}
+
+void TApplication::Post(std::function<void()> call) {
+    widgets_->Post(std::move(call));
+}
+
+void TApplication::RunHandler(const std::function<void()> &handler) {
+    if (Application == nullptr) {
+        handler();
+        return;
+    }
+    try {
+        handler();
+    } catch (...) {
+        Application->ShowCurrentException();
+    }
+}
+
+void TApplication::ShowCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        errorBox_->Show(error.what());
+    } catch (...) {
+        errorBox_->Show("Unknown error");
+    }
+}

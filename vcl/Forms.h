@@ -1,0 +1,109 @@
+#pragma once
+
+// The windows and the application object.
+
+#include "Classes.h"
+#include "WidgetSet.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ErrorBox;
+class TControl;
+class TImageList;
+
+class TForm : public TObject {
+public:
+    ~TForm() override;
+
+    [[nodiscard]] const std::string &Caption() const { return caption_; }
+    void SetCaption(const std::string &caption);
+    [[nodiscard]] int ClientWidth() const { return design_.ClientWidth; }
+    [[nodiscard]] int ClientHeight() const { return design_.ClientHeight; }
+    [[nodiscard]] TForm *Owner() const { return owner_; }
+
+    // The window's icon: one picture in several drawings, or one of a list.
+    void SetIcon(std::span<const char *const> drawings);
+    void SetIcon(const TImageList &images, int index);
+
+    void Show();
+    void Hide();
+    [[nodiscard]] bool Visible() const;
+    // Closes the window as its close button does: OnClose runs.
+    void Close();
+    // Shows the window modally over its owner; returns once it has closed.
+    void ShowModal();
+    // Shows the window again where it was if hidden or minimised, in front.
+    void Restore();
+    // Above every window of the desktop while the program is the active one.
+    void SetStayOnTopWhileActive(bool stayOnTop);
+    // Destroys the window once the event that is being handled is over.
+    void Release();
+
+    TNotifyEvent OnShow;  // each time the window is about to appear
+    TNotifyEvent OnClose; // once the window has closed
+
+    // Called by the back end; each runs its event through the guarded path.
+    void Showing();
+    void Closed();
+
+    [[nodiscard]] TFormPeer &Peer() const { return *peer_; }
+
+    // Makes a component this window owns and destroys with itself.
+    template <typename Component, typename... Arguments> Component *Own(Arguments &&...arguments) {
+        auto component = std::make_unique<Component>(std::forward<Arguments>(arguments)...);
+        Component *raw = component.get();
+        components_.push_back(std::move(component));
+        return raw;
+    }
+
+protected:
+    TForm(TForm *owner, const TFormDesign &design);
+
+private:
+    TForm *owner_;
+    TFormDesign design_;
+    std::string caption_;
+    std::unique_ptr<TFormPeer> peer_;
+    std::vector<std::unique_ptr<TObject>> components_;
+    std::vector<TForm *> ownedForms_; // destroyed with this window unless released first
+};
+
+// The application object: its widget set, the one guarded path every event
+// handler runs through, and the one error box.
+class TApplication : public TObject {
+public:
+    explicit TApplication(std::unique_ptr<TWidgetSet> widgets);
+    ~TApplication() override;
+
+    [[nodiscard]] TWidgetSet &Widgets() const { return *widgets_; }
+
+    // Runs the event loop until the main window closes; the exit status.
+    int Run();
+    // Runs `call` on the user-interface thread once it is idle; from any thread.
+    void Post(std::function<void()> call);
+
+    // Runs an event handler: what escapes it is shown in the error box and
+    // the event loop goes on.
+    static void RunHandler(const std::function<void()> &handler);
+    // Shows the error that is being handled (call from a catch block).
+    void ShowCurrentException();
+
+    // Where errors are shown; the back end's box unless a test puts a fake here.
+    void SetErrorBox(ErrorBox &box) { errorBox_ = &box; }
+    [[nodiscard]] ErrorBox &Errors() const { return *errorBox_; }
+
+private:
+    std::unique_ptr<TWidgetSet> widgets_;
+    ErrorBox *errorBox_;
+};
+
+// The application object while it exists.
+extern TApplication *Application;
+
+// Made by the back end the program is linked with; sets Application.
+[[nodiscard]] std::unique_ptr<TApplication> CreateApplication(int &argc, char **argv);

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the windows hand to the desktop: each a small interface so that tests
+// record what would have been shown, opened or played. Each back end has the
+// real ones (TWidgetSet).
+
+#include <string>
+
+class TForm;
+
+// The standard error box: the message with the full-stop rule, the
+// application title as caption, the error icon and a single OK button.
+class ErrorBox {
+public:
+    ErrorBox() = default;
+    ErrorBox(const ErrorBox &) = delete;
+    ErrorBox &operator=(const ErrorBox &) = delete;
+    virtual ~ErrorBox() = default;
+
+    virtual void Show(const std::string &message) = 0;
+};
+
+// Hands an address (mailto:, https:) to the desktop's default handler. The
+// result is not examined: any message comes from the desktop itself.
+class ShellOpener {
+public:
+    ShellOpener() = default;
+    ShellOpener(const ShellOpener &) = delete;
+    ShellOpener &operator=(const ShellOpener &) = delete;
+    virtual ~ShellOpener() = default;
+
+    // `parent` is the window the address was opened from, if any.
+    virtual void Open(const std::string &address, const TForm *parent) = 0;
+};
+
+// The system's exclamation sound, played at the end of every freeing pass.
+class ExclamationSound {
+public:
+    ExclamationSound() = default;
+    ExclamationSound(const ExclamationSound &) = delete;
+    ExclamationSound &operator=(const ExclamationSound &) = delete;
+    virtual ~ExclamationSound() = default;
+
+    virtual void Play() = 0;
+};

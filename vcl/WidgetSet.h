@@ -1,0 +1,206 @@
+#pragma once
+
+// What a back end implements: one peer per window, control, menu, timer and
+// picture list, made by its TWidgetSet. The classes of this library keep the
+// state the program sets and call their peer; a peer reports what the user
+// did by calling the object it stands for (TControl::Click, TTrackBar::Changed,
+// TMenuItem::Click, TTimer::Tick, TForm::Closed).
+
+#include "Classes.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+class ErrorBox;
+class ExclamationSound;
+class NotificationArea;
+class ShellOpener;
+class TControl;
+class TForm;
+class TImageList;
+class TMenuItem;
+
+enum class TControlKind { Label, StaticText, GroupBox, Bevel, Button, RadioButton, TrackBar, Image, Gauge };
+
+// What a control is given when it is made; the rest is set through its peer.
+struct TControlDesign {
+    TControlKind Kind;
+    std::string Name;
+    bool AutoSize = false; // texts: one line as wide as the text, else word-wrapped in the box
+};
+
+// The last line of a word-wrapped text as it is drawn, in pixels from the
+// text's top-left corner, with the space width and line gap of its font.
+struct TTextTail {
+    double Top = 0;
+    double Height = 0;
+    double Width = 0;
+    double SpaceWidth = 0;
+    double Leading = 0;
+};
+
+class TControlPeer {
+public:
+    TControlPeer() = default;
+    TControlPeer(const TControlPeer &) = delete;
+    TControlPeer &operator=(const TControlPeer &) = delete;
+    virtual ~TControlPeer() = default;
+
+    virtual void SetCaption(const std::string &caption) = 0;
+    // An auto-sized text takes only the position; its size follows its text.
+    virtual void SetBounds(const TRect &bounds) = 0;
+    [[nodiscard]] virtual TRect Bounds() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetHint(const std::string &hint) = 0;
+    virtual void SetFont(const TFontLook &look) = 0;
+    virtual void SetCursor(TCursor cursor) = 0;
+    virtual void SetFocus() = 0;
+    // Draws the control now, not at the next idle moment.
+    virtual void Repaint() = 0;
+
+    // What screen readers call it where its caption does not say.
+    virtual void SetAccessibleName(const std::string &name) = 0;
+    // A text or picture that opens something when clicked, read as a link.
+    virtual void PresentAsLink() = 0;
+    // A picture that only decorates: screen readers leave it out.
+    virtual void PresentAsDecoration() = 0;
+
+    // Kind-specific; a kind that lacks the property ignores it.
+    virtual void SetDefault(bool /*isDefault*/) {}
+    virtual void SetChecked(bool /*checked*/) {}
+    [[nodiscard]] virtual bool Checked() const { return false; }
+    virtual void SetRange(int /*min*/, int /*max*/) {}
+    virtual void SetPosition(int /*position*/) {}
+    [[nodiscard]] virtual int Position() const { return 0; }
+    virtual void SetFrequency(int /*frequency*/) {}
+    virtual void SetSteps(int /*lineSize*/, int /*pageSize*/) {}
+    virtual void SetProgress(int /*progress*/) {}
+    virtual void SetForeColor(TColor /*color*/) {}
+    virtual void SetPicture(const char * /*picture*/) {}
+    [[nodiscard]] virtual TTextTail LastLine() const { return {}; }
+};
+
+enum class TBorderStyle {
+    Single, // the main window: minimise and close
+    Dialog, // with a system menu
+    DialogWithMinimize,
+    ToolWindow, // small caption, close only
+};
+
+// Where a window is placed each time it is shown.
+enum class TPosition {
+    Designed,      // where the window system puts it
+    DesktopCenter, // centred on the whole desktop
+    ScreenCenter,  // centred on the monitor that shows the program's active window
+};
+
+struct TFormDesign {
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    TBorderStyle BorderStyle = TBorderStyle::Single;
+    TPosition Position = TPosition::Designed;
+    bool HasMainMenu = false;
+};
+
+class TFormPeer {
+public:
+    TFormPeer() = default;
+    TFormPeer(const TFormPeer &) = delete;
+    TFormPeer &operator=(const TFormPeer &) = delete;
+    virtual ~TFormPeer() = default;
+
+    virtual void SetCaption(const std::string &caption) = 0;
+    // One picture drawn at several sizes (the smallest first), or one of a list.
+    virtual void SetIcon(std::span<const char *const> drawings) = 0;
+    virtual void SetIcon(const TImageList &images, int index) = 0;
+    virtual void Show() = 0;
+    // Hides the window and its task-bar entry.
+    virtual void Hide() = 0;
+    // Closes the window as its close button does (TForm::Closed follows).
+    virtual void Close() = 0;
+    // Shows the window modally; returns once it has closed.
+    virtual void ShowModal() = 0;
+    [[nodiscard]] virtual bool Visible() const = 0;
+    // Shows the window again where it was if hidden or minimised, in front.
+    virtual void Restore() = 0;
+    // Above every window of the desktop while the program is the active one.
+    virtual void SetStayOnTopWhileActive(bool stayOnTop) = 0;
+};
+
+class TMenuItemPeer {
+public:
+    TMenuItemPeer() = default;
+    TMenuItemPeer(const TMenuItemPeer &) = delete;
+    TMenuItemPeer &operator=(const TMenuItemPeer &) = delete;
+    virtual ~TMenuItemPeer() = default;
+
+    // The item the menu shows in bold and a double-click would choose.
+    virtual void SetDefault(bool isDefault) = 0;
+};
+
+class TMenuPeer {
+public:
+    TMenuPeer() = default;
+    TMenuPeer(const TMenuPeer &) = delete;
+    TMenuPeer &operator=(const TMenuPeer &) = delete;
+    virtual ~TMenuPeer() = default;
+
+    // Adds an item at the end of the menu, or of the submenu `under`.
+    virtual std::unique_ptr<TMenuItemPeer> AddItem(TMenuItem &item, TMenuItemPeer *under,
+                                                   bool opensSubmenu) = 0;
+    // Pop-up menus only: shows the menu at a point of the desktop.
+    virtual void Popup(TPoint at) = 0;
+};
+
+class TTimerPeer {
+public:
+    TTimerPeer() = default;
+    TTimerPeer(const TTimerPeer &) = delete;
+    TTimerPeer &operator=(const TTimerPeer &) = delete;
+    virtual ~TTimerPeer() = default;
+
+    virtual void Start(int intervalMs) = 0;
+    virtual void Stop() = 0;
+};
+
+class TImageListPeer {
+public:
+    TImageListPeer() = default;
+    TImageListPeer(const TImageListPeer &) = delete;
+    TImageListPeer &operator=(const TImageListPeer &) = delete;
+    virtual ~TImageListPeer() = default;
+
+    // A picture, and a larger drawing of it its icon takes larger sizes from.
+    virtual void Add(const char *picture, const char *largeDrawing) = 0;
+};
+
+// A back end: makes the peers and owns the event loop and the desktop's services.
+class TWidgetSet {
+public:
+    TWidgetSet() = default;
+    TWidgetSet(const TWidgetSet &) = delete;
+    TWidgetSet &operator=(const TWidgetSet &) = delete;
+    virtual ~TWidgetSet() = default;
+
+    virtual std::unique_ptr<TFormPeer> CreateForm(TForm &form, const TFormDesign &design, TForm *owner) = 0;
+    // `parent` is a group box of the form, or null for the form itself.
+    virtual std::unique_ptr<TControlPeer> CreateControl(TControl &control, const TControlDesign &design,
+                                                        TForm &form, TControl *parent) = 0;
+    // The form's main menu, or a pop-up menu of the form when `popup`.
+    virtual std::unique_ptr<TMenuPeer> CreateMenu(TForm &form, bool popup) = 0;
+    virtual std::unique_ptr<TTimerPeer> CreateTimer(std::function<void()> tick) = 0;
+    virtual std::unique_ptr<TImageListPeer> CreateImageList() = 0;
+    virtual std::unique_ptr<NotificationArea> CreateNotificationArea() = 0;
+
+    virtual ErrorBox &StandardErrorBox() = 0;
+    virtual ShellOpener &Shell() = 0;
+    virtual ExclamationSound &Sound() = 0;
+
+    // Runs the event loop until the main window closes; the exit status.
+    virtual int Run() = 0;
+    // Runs `call` on the user-interface thread once it is idle; from any thread.
+    virtual void Post(std::function<void()> call) = 0;
+};
