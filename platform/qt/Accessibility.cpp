@@ -1,6 +1,6 @@
 #include "Accessibility.h"
 
-#include "TStaticText.h"
+#include "StaticTextWidget.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

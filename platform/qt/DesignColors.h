@@ -3,12 +3,6 @@
 #include <QPalette>
 #include <QRgb>
 
-// Colours the windows were designed with.
-inline constexpr QRgb kNavy = qRgb(0, 0, 128);
-inline constexpr QRgb kBlue = qRgb(0, 0, 255);
-inline constexpr QRgb kMaroon = qRgb(128, 0, 0);
-inline constexpr QRgb kRed = qRgb(255, 0, 0);
-
 // The light scheme the windows were laid out against, whatever the desktop's
 // scheme is: a button-face background with black window text, as the Fusion
 // style draws it by default. One row per role: its colour in active and
@@ -36,7 +30,7 @@ inline constexpr DesignedRole kDesignedScheme[] = {
     {QPalette::Shadow, qRgb(118, 118, 118), qRgb(177, 177, 177)},
     {QPalette::Highlight, qRgb(48, 140, 198), qRgb(145, 145, 145)},
     {QPalette::HighlightedText, qRgb(255, 255, 255), qRgb(255, 255, 255)},
-    {QPalette::Link, kBlue, kBlue},
+    {QPalette::Link, qRgb(0, 0, 255), qRgb(0, 0, 255)},
     {QPalette::LinkVisited, qRgb(255, 0, 255), qRgb(255, 0, 255)},
     {QPalette::AlternateBase, qRgb(247, 247, 247), qRgb(247, 247, 247)},
     {QPalette::ToolTipBase, qRgb(255, 255, 220), qRgb(255, 255, 220)},

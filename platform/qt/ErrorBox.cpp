@@ -1,4 +1,5 @@
-#include "ErrorBox.h"
+#include "DesktopServices.h"
+#include "Services.h"
 
 #include "AppTexts.h"
 #include "ErrorText.h"

@@ -1,4 +1,5 @@
-#include "ExclamationSound.h"
+#include "DesktopServices.h"
+#include "Services.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -1,7 +1,5 @@
 #include "Fonts.h"
 
-#include "AppTexts.h"
-
 #include <QStringList>
 
 namespace {
@@ -18,18 +16,19 @@ void InstallFontSubstitutes() {
         {QStringLiteral("Z003"), QStringLiteral("URW Chancery L"), QStringLiteral("TeX Gyre Chorus")});
 }
 
-QFont DesignedFont(const char *family, int pixelHeight, FontStyle style) {
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(pixelHeight);
-    font.setBold(style.bold);
-    font.setItalic(style.italic);
+QFont FontFor(const TFontLook &look) {
+    QFont font(QString::fromLatin1(look.Family));
+    font.setPixelSize(look.Pixels);
+    font.setBold(look.Bold);
+    font.setItalic(look.Italic);
+    // The designed window face is narrower than the sans faces that stand in
+    // for it; fixed boxes were laid out for its widths.
+    if (QLatin1String(look.Family) == QLatin1String(kWindowFontFamily)) {
+        font.setStretch(kWindowFontStretch);
+    }
     return font;
 }
 
-QFont WindowFont(FontStyle style) {
-    QFont font = DesignedFont(kWindowFontFamily, kWindowFontPixels, style);
-    // The designed face is narrower than the sans faces that stand in for it;
-    // fixed boxes were laid out for its widths.
-    font.setStretch(kWindowFontStretch);
-    return font;
+QFont WindowFont() {
+    return FontFor(kWindowLook);
 }

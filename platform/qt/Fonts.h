@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Classes.h"
+
 #include <QFont>
 
 // Maps the designed faces to installed ones of the same kind: a sans face of
@@ -7,13 +9,8 @@
 // "Papyrus". Call once, after the application object exists.
 void InstallFontSubstitutes();
 
-struct FontStyle {
-    bool bold = false;
-    bool italic = false;
-};
-
-// A face by its designed family and character height in pixels (96 dpi).
-[[nodiscard]] QFont DesignedFont(const char *family, int pixelHeight, FontStyle style = {});
+// The face of a designed look, its character height in pixels at 96 dpi.
+[[nodiscard]] QFont FontFor(const TFontLook &look);
 
 // "MS Sans Serif", 8 pt: the font of every window.
-[[nodiscard]] QFont WindowFont(FontStyle style = {});
+[[nodiscard]] QFont WindowFont();

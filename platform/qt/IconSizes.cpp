@@ -1,5 +1,7 @@
 #include "IconSizes.h"
 
+#include "QtPeers.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -77,14 +79,10 @@ QIcon IconAtEverySize(const std::vector<QPixmap> &drawings) {
     return icon;
 }
 
-QIcon IconAtEverySize(const QPixmap &drawing) {
-    return IconAtEverySize(std::vector<QPixmap>{drawing});
-}
-
-QIcon IconAtEverySize(std::span<const char *const> picturePaths) {
+QIcon IconAtEverySize(std::span<const char *const> pictureNames) {
     std::vector<QPixmap> drawings;
-    for (const char *path : picturePaths) {
-        drawings.emplace_back(QString::fromLatin1(path));
+    for (const char *name : pictureNames) {
+        drawings.push_back(QtPicture(name));
     }
     return IconAtEverySize(drawings);
 }

@@ -20,6 +20,5 @@ inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64};
 
 // The icon at every one of kIconSizes, each made by PictureAtSize.
 [[nodiscard]] QIcon IconAtEverySize(const std::vector<QPixmap> &drawings);
-[[nodiscard]] QIcon IconAtEverySize(const QPixmap &drawing);
-// The same from pictures by resource path.
-[[nodiscard]] QIcon IconAtEverySize(std::span<const char *const> picturePaths);
+// The same from the program's pictures by name (Pictures.h).
+[[nodiscard]] QIcon IconAtEverySize(std::span<const char *const> pictureNames);

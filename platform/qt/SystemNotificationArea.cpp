@@ -1,5 +1,8 @@
+#include "Components.h"
+#include "DesktopServices.h"
+#include "Menus.h"
+#include "QtPeers.h"
 #include "StatusNotifierItem.h"
-#include "TTrayIcon.h"
 #include "XEmbedTray.h"
 
 #include <QApplication>
@@ -15,28 +18,30 @@ namespace {
 // (the panel draws the icon, its tooltip and the exported menu), else on an
 // XEmbed tray through QSystemTrayIcon (the program draws them). The host is
 // chosen each time the icon is added.
-class SystemNotificationArea final : public NotificationArea {
+class SystemNotificationArea final : public QObject, public NotificationArea {
 public:
     SystemNotificationArea() {
         connect(&trayWatch_, &XEmbedTrayWatch::Gone, this, [this] {
             if (xembed_ != nullptr && xembed_->isVisible()) {
-                emit HostLost();
+                LoseHost();
             }
         });
     }
 
-    bool Add(const QIcon &icon, const QString &toolTip) override {
+    bool Add(const TImageList *images, int index, const std::string &toolTipText) override {
+        const QIcon icon = QtIcon(images, index);
+        const QString toolTip = QString::fromStdString(toolTipText);
         if (StatusNotifierHostRuns()) {
             auto item = std::make_unique<StatusNotifierItem>(icon, toolTip, menu_);
             if (item->Registered()) {
                 item_ = std::move(item);
-                connect(item_.get(), &StatusNotifierItem::HostGone, this, &NotificationArea::HostLost);
+                connect(item_.get(), &StatusNotifierItem::HostGone, this, [this] { LoseHost(); });
                 connect(item_.get(), &StatusNotifierItem::Activated, this,
-                        [this](QPoint at) { emit GestureMade(Gesture::Activate, at); });
+                        [this](QPoint at) { Report(Gesture::Activate, at); });
                 connect(item_.get(), &StatusNotifierItem::SecondaryActivated, this,
-                        [this](QPoint at) { emit GestureMade(Gesture::MiddleClick, at); });
+                        [this](QPoint at) { Report(Gesture::MiddleClick, at); });
                 connect(item_.get(), &StatusNotifierItem::MenuRequested, this,
-                        [this](QPoint at) { emit GestureMade(Gesture::MenuRequest, at); });
+                        [this](QPoint at) { Report(Gesture::MenuRequest, at); });
                 return true;
             }
         }
@@ -68,7 +73,8 @@ public:
         return true;
     }
 
-    void SetIcon(const QIcon &icon) override {
+    void SetIcon(const TImageList *images, int index) override {
+        const QIcon icon = QtIcon(images, index);
         if (item_ != nullptr) {
             item_->SetIcon(icon);
         } else if (xembed_ != nullptr) {
@@ -76,7 +82,8 @@ public:
         }
     }
 
-    void SetToolTip(const QString &toolTip) override {
+    void SetToolTip(const std::string &toolTipText) override {
+        const QString toolTip = QString::fromStdString(toolTipText);
         if (item_ != nullptr) {
             item_->SetToolTip(toolTip);
         } else if (xembed_ != nullptr) {
@@ -84,7 +91,7 @@ public:
         }
     }
 
-    void SetMenu(QMenu *menu) override { menu_ = menu; }
+    void SetMenu(TPopupMenu *menu) override { menu_ = menu != nullptr ? QtMenu(*menu) : nullptr; }
 
     // Hosts that draw the icon themselves report one "activate" gesture.
     [[nodiscard]] bool ReportsActivateOnly() const override { return item_ != nullptr; }
@@ -95,13 +102,25 @@ protected:
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::RightButton &&
                 static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint())) {
-                emit GestureMade(Gesture::RightRelease, mouse->globalPosition().toPoint());
+                Report(Gesture::RightRelease, mouse->globalPosition().toPoint());
             }
         }
         return false;
     }
 
 private:
+    void Report(Gesture gesture, QPoint at) {
+        if (OnGesture) {
+            OnGesture(gesture, TPoint{at.x(), at.y()});
+        }
+    }
+
+    void LoseHost() {
+        if (OnHostLost) {
+            OnHostLost();
+        }
+    }
+
     // Made on first use only: Qt decides between its own StatusNotifierItem
     // and XEmbed once, when the first QSystemTrayIcon is made, and this one
     // must be the XEmbed icon.
@@ -113,15 +132,15 @@ private:
                         const QPoint at = QCursor::pos();
                         switch (reason) {
                         case QSystemTrayIcon::DoubleClick:
-                            emit GestureMade(Gesture::LeftDoubleClick, at);
+                            Report(Gesture::LeftDoubleClick, at);
                             break;
                         case QSystemTrayIcon::Trigger:
-                            emit GestureMade(Gesture::LeftClick, at);
+                            Report(Gesture::LeftClick, at);
                             break;
                         case QSystemTrayIcon::Context:
                             break; // a press: the menu waits for the release (eventFilter)
                         case QSystemTrayIcon::MiddleClick:
-                            emit GestureMade(Gesture::MiddleClick, at);
+                            Report(Gesture::MiddleClick, at);
                             break;
                         case QSystemTrayIcon::Unknown:
                             break;

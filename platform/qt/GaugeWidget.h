@@ -5,13 +5,13 @@
 
 // A horizontal gauge: white background, one-pixel border, a bar in
 // ForeColor and the value with "%" centred, readable over both parts.
-class TCGauge : public QWidget {
+class GaugeWidget : public QWidget {
     Q_OBJECT
 public:
     static constexpr int MinValue = 0;
     static constexpr int MaxValue = 100;
 
-    explicit TCGauge(QWidget *parent);
+    explicit GaugeWidget(QWidget *parent);
 
     // Held within MinValue..MaxValue.
     void SetProgress(int value);

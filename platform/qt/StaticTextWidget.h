@@ -6,17 +6,15 @@
 // makes its width the text's width in its font at once; fixed, it keeps its
 // box and word-wraps inside it, cutting off what does not fit. "&" marks a
 // mnemonic letter, drawn underlined; the mnemonic itself has no target.
-class TStaticText : public QLabel {
+class StaticTextWidget : public QLabel {
     Q_OBJECT
 public:
     enum class Sizing { Auto, Fixed };
 
-    explicit TStaticText(QWidget *parent, Sizing sizing = Sizing::Auto);
+    explicit StaticTextWidget(QWidget *parent, Sizing sizing = Sizing::Auto);
 
     void SetCaption(const QString &caption);
     [[nodiscard]] QString Caption() const { return caption_; }
-    [[nodiscard]] int Width() const { return width(); }
-    void SetLeft(int left) { move(left, y()); }
 
 signals:
     void Clicked();

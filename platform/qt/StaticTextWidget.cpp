@@ -1,4 +1,6 @@
-#include "TStaticText.h"
+#include "StaticTextWidget.h"
+
+#include "Controls.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -27,23 +29,16 @@ QString MnemonicHtml(const QString &caption) {
 } // namespace
 
 QString StripMnemonic(const QString &caption) {
-    QString text;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
-            ++i;
-        }
-        text += caption[i];
-    }
-    return text;
+    return QString::fromLatin1(StripMnemonic(caption.toLatin1().toStdString()));
 }
 
-TStaticText::TStaticText(QWidget *parent, Sizing sizing) : QLabel(parent), sizing_(sizing) {
+StaticTextWidget::StaticTextWidget(QWidget *parent, Sizing sizing) : QLabel(parent), sizing_(sizing) {
     setWordWrap(sizing == Sizing::Fixed);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setContentsMargins(0, 0, 0, 0);
 }
 
-void TStaticText::SetCaption(const QString &caption) {
+void StaticTextWidget::SetCaption(const QString &caption) {
     caption_ = caption;
     if (caption.contains(QLatin1Char('&'))) {
         setTextFormat(Qt::RichText);
@@ -56,21 +51,21 @@ void TStaticText::SetCaption(const QString &caption) {
     Resize();
 }
 
-void TStaticText::Resize() {
+void StaticTextWidget::Resize() {
     if (sizing_ == Sizing::Auto) {
         const QFontMetrics metrics(font());
         resize(metrics.horizontalAdvance(StripMnemonic(caption_)) + kBorder, metrics.height() + kBorder);
     }
 }
 
-void TStaticText::mouseReleaseEvent(QMouseEvent *event) {
+void StaticTextWidget::mouseReleaseEvent(QMouseEvent *event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->position().toPoint())) {
         emit Clicked();
     }
 }
 
-void TStaticText::changeEvent(QEvent *event) {
+void StaticTextWidget::changeEvent(QEvent *event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         Resize();

@@ -1,9 +1,8 @@
-#include "TApplication.h"
+#include "QtApplication.h"
 
 #include "AppTexts.h"
 #include "DesignColors.h"
-#include "ErrorBox.h"
-#include "TThread.h"
+#include "Forms.h"
 
 #include <QEvent>
 #include <QStyle>
@@ -34,22 +33,13 @@ QPalette DesignedPalette() {
     return palette;
 }
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), errorBox_(&MessageErrorBox()) {
+QtApplication::QtApplication(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     KeepDesignedLook();
-    // Called on the worker's thread: the box opens on this one.
-    SetThreadErrorHandler([this](const std::string &message) {
-        QMetaObject::invokeMethod(
-            this, [this, message] { Errors().Show(message); }, Qt::QueuedConnection);
-    });
 }
 
-TApplication::~TApplication() {
-    SetThreadErrorHandler({});
-}
-
-void TApplication::KeepDesignedLook() {
+void QtApplication::KeepDesignedLook() {
     lookCheckPending_ = false;
     // A style of the desktop's would draw with colours of its own.
     if (style()->name().compare(QLatin1String(kDesignedStyle), Qt::CaseInsensitive) != 0) {
@@ -70,7 +60,7 @@ void TApplication::KeepDesignedLook() {
     }
 }
 
-bool TApplication::notify(QObject *receiver, QEvent *event) {
+bool QtApplication::notify(QObject *receiver, QEvent *event) {
     // A desktop that changes its scheme or style while the program runs: look
     // again once the toolkit has taken the change in.
     const QEvent::Type type = event->type();
@@ -78,41 +68,14 @@ bool TApplication::notify(QObject *receiver, QEvent *event) {
          type == QEvent::StyleChange) &&
         !lookCheckPending_) {
         lookCheckPending_ = true;
-        QMetaObject::invokeMethod(this, &TApplication::KeepDesignedLook, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &QtApplication::KeepDesignedLook, Qt::QueuedConnection);
     }
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ShowCurrentException();
+        if (Application != nullptr) {
+            Application->ShowCurrentException();
+        }
         return false;
-    }
-}
-
-void TApplication::ShowCurrentException() {
-    try {
-        throw;
-    } catch (const std::exception &error) {
-        errorBox_->Show(error.what());
-    } catch (...) {
-        errorBox_->Show("Unknown error");
-    }
-}
-
-void TApplication::RunHandler(const std::function<void()> &handler) {
-    auto *application = qobject_cast<TApplication *>(QCoreApplication::instance());
-    if (application == nullptr) {
-        handler();
-        return;
-    }
-    try {
-        handler();
-    } catch (...) {
-        application->ShowCurrentException();
-    }
-}
-
-void TApplication::Restore(QWidget &mainWindow) {
-    if (mainWindow.isHidden() || mainWindow.isMinimized()) {
-        mainWindow.showNormal();
     }
 }

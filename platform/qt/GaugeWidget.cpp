@@ -1,4 +1,4 @@
-#include "TCGauge.h"
+#include "GaugeWidget.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -13,7 +13,7 @@ namespace {
 // with a value: it offers no action, and a value set from outside is ignored.
 class GaugeAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit GaugeAccessible(TCGauge *gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
+    explicit GaugeAccessible(GaugeWidget *gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
 
     void *interface_cast(QAccessible::InterfaceType type) override {
         return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface *>(this)
@@ -29,24 +29,24 @@ public:
 
     [[nodiscard]] QVariant currentValue() const override { return Gauge()->Progress(); }
     void setCurrentValue(const QVariant & /*value*/) override {}
-    [[nodiscard]] QVariant maximumValue() const override { return TCGauge::MaxValue; }
-    [[nodiscard]] QVariant minimumValue() const override { return TCGauge::MinValue; }
+    [[nodiscard]] QVariant maximumValue() const override { return GaugeWidget::MaxValue; }
+    [[nodiscard]] QVariant minimumValue() const override { return GaugeWidget::MinValue; }
     [[nodiscard]] QVariant minimumStepSize() const override { return 0; } // not adjustable
 
 private:
-    [[nodiscard]] TCGauge *Gauge() const { return static_cast<TCGauge *>(widget()); }
+    [[nodiscard]] GaugeWidget *Gauge() const { return static_cast<GaugeWidget *>(widget()); }
 };
 
 QAccessibleInterface *GaugeAccessibleFactory(const QString &className, QObject *object) {
-    if (className == QLatin1String(TCGauge::staticMetaObject.className()) && object->isWidgetType()) {
-        return new GaugeAccessible(static_cast<TCGauge *>(object));
+    if (className == QLatin1String(GaugeWidget::staticMetaObject.className()) && object->isWidgetType()) {
+        return new GaugeAccessible(static_cast<GaugeWidget *>(object));
     }
     return nullptr;
 }
 
 } // namespace
 
-TCGauge::TCGauge(QWidget *parent) : QWidget(parent) {
+GaugeWidget::GaugeWidget(QWidget *parent) : QWidget(parent) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(GaugeAccessibleFactory);
         return true;
@@ -56,7 +56,7 @@ TCGauge::TCGauge(QWidget *parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("0%"));
 }
 
-void TCGauge::SetProgress(int value) {
+void GaugeWidget::SetProgress(int value) {
     const int held = std::clamp(value, MinValue, MaxValue);
     if (held == progress_) {
         return;
@@ -68,7 +68,7 @@ void TCGauge::SetProgress(int value) {
     QAccessible::updateAccessibility(&event);
 }
 
-void TCGauge::SetForeColor(const QColor &color) {
+void GaugeWidget::SetForeColor(const QColor &color) {
     if (color == foreColor_) {
         return;
     }
@@ -76,12 +76,12 @@ void TCGauge::SetForeColor(const QColor &color) {
     Changed();
 }
 
-void TCGauge::Changed() {
+void GaugeWidget::Changed() {
     ++changeCount_;
     update();
 }
 
-void TCGauge::paintEvent(QPaintEvent * /*event*/) {
+void GaugeWidget::paintEvent(QPaintEvent * /*event*/) {
     QPainter painter(this);
     const QRect inner = rect().adjusted(1, 1, -1, -1);
     painter.setPen(Qt::black);

@@ -1,0 +1,160 @@
+#include "FormWindows.h"
+
+#include "Accessibility.h"
+#include "Fonts.h"
+#include "Forms.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+QScreen *ScreenOf(const QWidget *widget) {
+    return widget != nullptr ? widget->screen() : nullptr;
+}
+
+} // namespace
+
+QPoint CentredTopLeft(const QRect &area, const QSize &outer) {
+    return area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
+                                   std::max(0, (area.height() - outer.height()) / 2));
+}
+
+MainFormWindow::MainFormWindow(TForm &form, const QSize &client) : form_(form), client_(new QWidget(this)) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(WindowFont());
+    client_->setFixedSize(client);
+    setCentralWidget(client_);
+    // Controls are made in stacking order, not in the order they are read.
+    ReadInReadingOrder(*client_);
+    FixSize();
+}
+
+void MainFormWindow::FixSize() {
+    setFixedSize(sizeHint());
+}
+
+void MainFormWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const auto buttons = client_->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
+            if (button->isDefault()) {
+                if (button->isEnabled()) {
+                    button->click();
+                }
+                return;
+            }
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainFormWindow::closeEvent(QCloseEvent *event) {
+    QMainWindow::closeEvent(event);
+    form_.Closed();
+}
+
+DialogFormWindow::DialogFormWindow(TForm &form, QWidget *owner, Qt::WindowFlags frame, const QSize &client,
+                                   CentreOn centreOn)
+    : QDialog(owner, frame), form_(form), centreOn_(centreOn) {
+    setFont(WindowFont());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setFixedSize(client);
+    // Texts are created in stacking order, not in the order they are read.
+    ReadInReadingOrder(*this);
+    connect(this, &QDialog::finished, this, [this] { form_.Closed(); });
+}
+
+void DialogFormWindow::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        form_.Showing();
+        Centre();
+    }
+    QDialog::setVisible(visible);
+}
+
+void DialogFormWindow::StayOnTopWhileActive() {
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { KeepOnTop(state == Qt::ApplicationActive); });
+    KeepOnTop(QGuiApplication::applicationState() == Qt::ApplicationActive);
+}
+
+void DialogFormWindow::KeepOnTop(bool onTop) {
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    // setWindowFlags would re-create the native window and hide it; the
+    // window system takes the new stacking on the window as it is.
+    overrideWindowFlags(flags);
+    if (QWindow *window = windowHandle()) {
+        window->setFlags(flags);
+    }
+}
+
+void DialogFormWindow::Centre() {
+    if (centreOn_ == CentreOn::Nothing) {
+        return;
+    }
+    const QWidget *owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    QScreen *screen = nullptr;
+    if (centreOn_ == CentreOn::ActiveScreen) {
+        screen = ScreenOf(QApplication::activeWindow());
+        if (screen == nullptr) {
+            screen = ScreenOf(owner);
+        }
+    }
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = centreOn_ == CentreOn::Desktop ? screen->virtualGeometry() : screen->geometry();
+
+    // The frame is known once a window has been on screen; until then the
+    // window borrows the frame of its owner, drawn by the same window manager.
+    QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull() && owner != nullptr && owner->isVisible() && owner->windowHandle() != nullptr) {
+        frame = owner->windowHandle()->frameMargins();
+    }
+    move(CentredTopLeft(area, size().grownBy(frame)));
+}
+
+void DialogFormWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept(); // no cancel button: Escape does nothing
+        return;
+    }
+    if (PressButtonWithAccessKey(*event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool DialogFormWindow::PressButtonWithAccessKey(const QKeyEvent &event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::AltModifier) {
+        return false;
+    }
+    const auto buttons = findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        if (!key.isEmpty() && key[0].key() == event.key() && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QRect>
+
+class TForm;
+
+// Top-left corner of a window of `outer` size (frame included) centred in
+// `area`; an offset that would be negative becomes 0.
+[[nodiscard]] QPoint CentredTopLeft(const QRect &area, const QSize &outer);
+
+// The main window: a menu bar above a client area of the designed size.
+// Enter presses the default button.
+class MainFormWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainFormWindow(TForm &form, const QSize &client);
+
+    [[nodiscard]] QWidget &Client() const { return *client_; }
+    // The window is as large as its menu bar and client area, and no larger.
+    void FixSize();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    TForm &form_;
+    QWidget *client_;
+};
+
+// Where an information window is centred each time it is shown.
+enum class CentreOn {
+    Nothing,      // where the window system puts it
+    Desktop,      // the whole desktop
+    ActiveScreen, // the monitor that shows the program's active window
+};
+
+// An information window: a fixed client size, centred each time it is shown.
+// Escape does nothing (there is no cancel button), and a button's access
+// letter works with or without Alt. Screen readers read its controls top to
+// bottom, each line left to right.
+class DialogFormWindow : public QDialog {
+    Q_OBJECT
+public:
+    DialogFormWindow(TForm &form, QWidget *owner, Qt::WindowFlags frame, const QSize &client,
+                     CentreOn centreOn);
+
+    void setVisible(bool visible) override;
+    // Above every window of the desktop while the program is the active one.
+    void StayOnTopWhileActive();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void Centre();
+    void KeepOnTop(bool onTop);
+    [[nodiscard]] bool PressButtonWithAccessKey(const QKeyEvent &event);
+
+    TForm &form_;
+    CentreOn centreOn_;
+};

@@ -1,0 +1,556 @@
+// The Qt back end of the class library: one peer class per kind of object,
+// each over the Qt widget that draws it, and the widget set that makes them.
+
+#include "QtPeers.h"
+
+#include "Accessibility.h"
+#include "Components.h"
+#include "Controls.h"
+#include "DesktopServices.h"
+#include "Fonts.h"
+#include "FormWindows.h"
+#include "Forms.h"
+#include "GaugeWidget.h"
+#include "IconSizes.h"
+#include "ImageWidget.h"
+#include "Menus.h"
+#include "Pictures.h"
+#include "QtApplication.h"
+#include "StaticTextWidget.h"
+
+#include <QAction>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+// Outside any namespace, as Qt's resource initialisation requires.
+static void RegisterPictures() {
+    Q_INIT_RESOURCE(pictures);
+}
+
+QPixmap QtPicture(const char *name) {
+    static const bool registered = [] {
+        RegisterPictures();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return QPixmap(QStringLiteral(":/pictures/") + QString::fromLatin1(name) + QStringLiteral(".xpm"));
+}
+
+namespace {
+
+QString Latin1(const std::string &text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor ToQColor(TColor color) {
+    return {RedOf(color), GreenOf(color), BlueOf(color)};
+}
+
+// ---- Controls ----
+
+class QtControlPeer final : public TControlPeer {
+public:
+    QtControlPeer(TControl &control, const TControlDesign &design, QWidget *parent)
+        : kind_(design.Kind), autoSize_(design.AutoSize), widget_(Make(control, design, parent)) {
+        widget_->setObjectName(QString::fromStdString(design.Name));
+        widget_->show();
+    }
+
+    ~QtControlPeer() override { delete widget_.data(); }
+
+    [[nodiscard]] QWidget *Widget() const { return widget_.data(); }
+
+    void SetCaption(const std::string &caption) override {
+        const QString text = Latin1(caption);
+        if (auto *staticText = qobject_cast<StaticTextWidget *>(widget_)) {
+            staticText->SetCaption(text);
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget_)) {
+            button->setText(text);
+        } else if (auto *group = qobject_cast<QGroupBox *>(widget_)) {
+            group->setTitle(text);
+        }
+    }
+
+    void SetBounds(const TRect &bounds) override {
+        if (autoSize_ || kind_ == TControlKind::Image) {
+            widget_->move(bounds.Left, bounds.Top); // the size follows the text or picture
+        } else {
+            widget_->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+        }
+    }
+
+    [[nodiscard]] TRect Bounds() const override {
+        const QRect box = widget_->geometry();
+        return {box.x(), box.y(), box.width(), box.height()};
+    }
+
+    void SetEnabled(bool enabled) override { widget_->setEnabled(enabled); }
+    void SetVisible(bool visible) override { widget_->setVisible(visible); }
+    void SetHint(const std::string &hint) override { widget_->setToolTip(Latin1(hint)); }
+
+    void SetFont(const TFontLook &look) override {
+        widget_->setFont(FontFor(look));
+        if (look.Color != clWindowText) {
+            QPalette palette = widget_->palette();
+            palette.setColor(QPalette::WindowText, ToQColor(look.Color));
+            widget_->setPalette(palette);
+        }
+    }
+
+    void SetCursor(TCursor cursor) override {
+        widget_->setCursor(cursor == TCursor::HandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+
+    void SetFocus() override { widget_->setFocus(); }
+    void Repaint() override { widget_->repaint(); }
+    void SetAccessibleName(const std::string &name) override { widget_->setAccessibleName(Latin1(name)); }
+    void PresentAsLink() override { ::PresentAsLink(*widget_); }
+    void PresentAsDecoration() override { ::PresentAsDecoration(*widget_); }
+
+    void SetDefault(bool isDefault) override {
+        if (auto *button = qobject_cast<QPushButton *>(widget_)) {
+            button->setDefault(isDefault);
+            button->setAutoDefault(isDefault);
+        }
+    }
+
+    void SetChecked(bool checked) override {
+        if (auto *radio = qobject_cast<QRadioButton *>(widget_)) {
+            radio->setChecked(checked);
+        }
+    }
+    [[nodiscard]] bool Checked() const override {
+        const auto *radio = qobject_cast<const QRadioButton *>(widget_);
+        return radio != nullptr && radio->isChecked();
+    }
+
+    void SetRange(int min, int max) override {
+        if (auto *slider = Slider()) {
+            slider->setRange(min, max);
+        }
+    }
+    void SetPosition(int position) override {
+        if (auto *slider = Slider()) {
+            slider->setValue(position);
+        }
+    }
+    [[nodiscard]] int Position() const override { return Slider() != nullptr ? Slider()->value() : 0; }
+    void SetFrequency(int frequency) override {
+        if (auto *slider = Slider()) {
+            slider->setTickInterval(frequency);
+        }
+    }
+    void SetSteps(int lineSize, int pageSize) override {
+        if (auto *slider = Slider()) {
+            slider->setSingleStep(lineSize);
+            slider->setPageStep(pageSize);
+        }
+    }
+
+    void SetProgress(int progress) override {
+        if (auto *gauge = qobject_cast<GaugeWidget *>(widget_)) {
+            gauge->SetProgress(progress);
+        }
+    }
+    void SetForeColor(TColor color) override {
+        if (auto *gauge = qobject_cast<GaugeWidget *>(widget_)) {
+            gauge->SetForeColor(ToQColor(color));
+        }
+    }
+
+    void SetPicture(const char *picture) override {
+        if (auto *image = qobject_cast<ImageWidget *>(widget_)) {
+            image->SetPicture(QtPicture(picture));
+        }
+    }
+
+    // Laid out as the label paints it: lines start on whole pixels.
+    [[nodiscard]] TTextTail LastLine() const override {
+        const auto *label = qobject_cast<const StaticTextWidget *>(widget_);
+        if (label == nullptr) {
+            return {};
+        }
+        QTextLayout layout(label->text(), label->font());
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        const QFontMetricsF metrics(label->font());
+        TTextTail last{.SpaceWidth = metrics.horizontalAdvance(QLatin1Char(' ')),
+                       .Leading = metrics.leading()};
+        qreal height = -last.Leading;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label->contentsRect().width());
+            height = std::ceil(height + last.Leading);
+            line.setPosition(QPointF(0, height));
+            last.Top = height;
+            last.Height = line.ascent() + line.descent();
+            last.Width = line.naturalTextWidth();
+            height += last.Height;
+        }
+        layout.endLayout();
+        return last;
+    }
+
+private:
+    [[nodiscard]] QSlider *Slider() const { return qobject_cast<QSlider *>(widget_); }
+
+    static QWidget *Make(TControl &control, const TControlDesign &design, QWidget *parent) {
+        switch (design.Kind) {
+        case TControlKind::Label:
+        case TControlKind::StaticText: {
+            auto *text = new StaticTextWidget(parent, design.AutoSize ? StaticTextWidget::Sizing::Auto
+                                                                      : StaticTextWidget::Sizing::Fixed);
+            // A static text paints its own box; a label lies on the window's background.
+            text->setAutoFillBackground(design.Kind == TControlKind::StaticText);
+            text->setFocusPolicy(Qt::NoFocus);
+            QObject::connect(text, &StaticTextWidget::Clicked, text, [&control] { control.Click(); });
+            return text;
+        }
+        case TControlKind::GroupBox: {
+            auto *group = new QGroupBox(parent);
+            ReadInReadingOrder(*group);
+            return group;
+        }
+        case TControlKind::Bevel: {
+            auto *bevel = new QFrame(parent);
+            bevel->setFrameShape(QFrame::HLine);
+            bevel->setFrameShadow(QFrame::Sunken);
+            PresentAsSeparator(*bevel);
+            return bevel;
+        }
+        case TControlKind::Button: {
+            auto *button = new QPushButton(parent);
+            button->setAutoDefault(false);
+            QObject::connect(button, &QPushButton::clicked, button, [&control] { control.Click(); });
+            return button;
+        }
+        case TControlKind::RadioButton: {
+            auto *radio = new QRadioButton(parent);
+            QObject::connect(radio, &QRadioButton::toggled, radio, [&control](bool checked) {
+                if (checked) {
+                    control.Click();
+                }
+            });
+            return radio;
+        }
+        case TControlKind::TrackBar: {
+            auto *slider = new QSlider(Qt::Horizontal, parent);
+            slider->setTickPosition(QSlider::TicksBelow);
+            auto &trackBar = static_cast<TTrackBar &>(control);
+            // Every change notification: each step, every drag movement, and the
+            // end of a drag or key press even where the position stays.
+            QObject::connect(slider, &QSlider::valueChanged, slider, [&trackBar] { trackBar.Changed(); });
+            QObject::connect(slider, &QSlider::sliderReleased, slider, [&trackBar] { trackBar.Changed(); });
+            QObject::connect(
+                slider, &QSlider::actionTriggered, slider, [&trackBar] { trackBar.Changed(); },
+                Qt::QueuedConnection);
+            return slider;
+        }
+        case TControlKind::Image: {
+            auto *image = new ImageWidget(parent);
+            QObject::connect(image, &ImageWidget::Clicked, image, [&control] { control.Click(); });
+            return image;
+        }
+        case TControlKind::Gauge:
+            return new GaugeWidget(parent);
+        }
+        return new QWidget(parent);
+    }
+
+    TControlKind kind_;
+    bool autoSize_;
+    QPointer<QWidget> widget_;
+};
+
+// ---- Forms ----
+
+class QtFormPeer final : public TFormPeer {
+public:
+    QtFormPeer(TForm &form, const TFormDesign &design, QWidget *owner) {
+        const QSize client(design.ClientWidth, design.ClientHeight);
+        if (design.HasMainMenu) {
+            main_ = new MainFormWindow(form, client);
+            window_ = main_;
+        } else {
+            dialog_ = new DialogFormWindow(form, owner, FrameOf(design.BorderStyle), client,
+                                           CentreOf(design.Position));
+            window_ = dialog_;
+        }
+    }
+
+    ~QtFormPeer() override { delete window_.data(); }
+
+    [[nodiscard]] QWidget *Window() const { return window_.data(); }
+    // Where the controls of the form go.
+    [[nodiscard]] QWidget *Client() const { return main_ != nullptr ? &main_->Client() : window_.data(); }
+    [[nodiscard]] MainFormWindow *Main() const { return main_.data(); }
+
+    void SetCaption(const std::string &caption) override { window_->setWindowTitle(Latin1(caption)); }
+    void SetIcon(std::span<const char *const> drawings) override {
+        window_->setWindowIcon(IconAtEverySize(drawings));
+    }
+    void SetIcon(const TImageList &images, int index) override {
+        window_->setWindowIcon(QtIcon(&images, index));
+    }
+    void Show() override { window_->show(); }
+    void Hide() override { window_->hide(); }
+    void Close() override { window_->close(); }
+    void ShowModal() override {
+        if (dialog_ != nullptr) {
+            dialog_->exec();
+        } else {
+            window_->show();
+        }
+    }
+    [[nodiscard]] bool Visible() const override { return window_->isVisible(); }
+    void Restore() override {
+        if (window_->isHidden() || window_->isMinimized()) {
+            window_->showNormal();
+        }
+        window_->raise();
+        window_->activateWindow();
+    }
+    void SetStayOnTopWhileActive(bool stayOnTop) override {
+        if (stayOnTop && dialog_ != nullptr) {
+            dialog_->StayOnTopWhileActive();
+        }
+    }
+
+private:
+    static Qt::WindowFlags FrameOf(TBorderStyle style) {
+        constexpr Qt::WindowFlags kCaption =
+            Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        switch (style) {
+        case TBorderStyle::ToolWindow:
+            return Qt::Tool | kCaption;
+        case TBorderStyle::DialogWithMinimize:
+            return Qt::Dialog | kCaption | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
+        case TBorderStyle::Dialog:
+        case TBorderStyle::Single:
+            break;
+        }
+        return Qt::Dialog | kCaption | Qt::WindowSystemMenuHint;
+    }
+
+    static CentreOn CentreOf(TPosition position) {
+        switch (position) {
+        case TPosition::DesktopCenter:
+            return CentreOn::Desktop;
+        case TPosition::ScreenCenter:
+            return CentreOn::ActiveScreen;
+        case TPosition::Designed:
+            break;
+        }
+        return CentreOn::Nothing;
+    }
+
+    QPointer<QWidget> window_;
+    QPointer<MainFormWindow> main_;
+    QPointer<DialogFormWindow> dialog_;
+};
+
+QtFormPeer &PeerOf(const TForm &form) {
+    return static_cast<QtFormPeer &>(form.Peer());
+}
+
+// ---- Menus ----
+
+class QtMenuItemPeer final : public TMenuItemPeer {
+public:
+    QtMenuItemPeer(QAction *action, QMenu *submenu, QMenu *menu)
+        : action_(action), submenu_(submenu), menu_(menu) {}
+
+    void SetDefault(bool isDefault) override {
+        if (menu_ != nullptr) {
+            menu_->setDefaultAction(isDefault ? action_.data() : nullptr);
+        }
+    }
+
+    [[nodiscard]] QAction *Action() const { return action_.data(); }
+    [[nodiscard]] QMenu *Submenu() const { return submenu_.data(); }
+
+private:
+    QPointer<QAction> action_;
+    QPointer<QMenu> submenu_; // the menu this item opens, if any
+    QPointer<QMenu> menu_;    // the menu the item is in, if not the bar
+};
+
+class QtMenuPeer final : public TMenuPeer {
+public:
+    QtMenuPeer(TForm &form, bool popup) {
+        if (popup) {
+            popup_ = new QMenu(PeerOf(form).Window());
+        } else if (MainFormWindow *main = PeerOf(form).Main()) {
+            bar_ = main->menuBar();
+            main->FixSize();
+        }
+    }
+
+    ~QtMenuPeer() override { delete popup_.data(); }
+
+    [[nodiscard]] QMenu *Popup() const { return popup_.data(); }
+    [[nodiscard]] QMenuBar *Bar() const { return bar_.data(); }
+
+    std::unique_ptr<TMenuItemPeer> AddItem(TMenuItem &item, TMenuItemPeer *under,
+                                           bool opensSubmenu) override {
+        QMenu *menu = under != nullptr ? static_cast<QtMenuItemPeer *>(under)->Submenu() : popup_.data();
+        const QString caption = Latin1(item.Caption());
+        QAction *action = nullptr;
+        QMenu *submenu = nullptr;
+        if (opensSubmenu) {
+            submenu = menu != nullptr ? menu->addMenu(caption) : bar_->addMenu(caption);
+            action = submenu->menuAction();
+        } else {
+            action = menu != nullptr ? menu->addAction(caption) : bar_->addAction(caption);
+            QObject::connect(action, &QAction::triggered, action, [&item] { item.Click(); });
+        }
+        action->setObjectName(QString::fromStdString(item.Name()));
+        if (MainFormWindow *main =
+                bar_ != nullptr ? qobject_cast<MainFormWindow *>(bar_->window()) : nullptr) {
+            main->FixSize();
+        }
+        return std::make_unique<QtMenuItemPeer>(action, submenu, menu);
+    }
+
+    void Popup(TPoint at) override {
+        if (popup_ == nullptr) {
+            return;
+        }
+        // The menu closes when the user clicks elsewhere only if the program is active.
+        if (QWidget *active = QApplication::activeWindow()) {
+            active->raise();
+            active->activateWindow();
+        }
+        popup_->popup(QPoint(at.X, at.Y));
+    }
+
+private:
+    QPointer<QMenu> popup_;
+    QPointer<QMenuBar> bar_;
+};
+
+// ---- Components ----
+
+class QtTimerPeer final : public TTimerPeer {
+public:
+    explicit QtTimerPeer(std::function<void()> tick) {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, std::move(tick));
+    }
+    void Start(int intervalMs) override { timer_.start(intervalMs); }
+    void Stop() override { timer_.stop(); }
+
+private:
+    QTimer timer_;
+};
+
+class QtImageListPeer final : public TImageListPeer {
+public:
+    void Add(const char *picture, const char *largeDrawing) override {
+        std::vector<QPixmap> drawings{QtPicture(picture)};
+        if (largeDrawing != nullptr) {
+            drawings.push_back(QtPicture(largeDrawing));
+        }
+        // Made once: the icon is asked for at every refresh.
+        icons_.push_back(IconAtEverySize(drawings));
+    }
+
+    [[nodiscard]] QIcon Icon(int index) const {
+        return index >= 0 && index < static_cast<int>(icons_.size()) ? icons_[static_cast<std::size_t>(index)]
+                                                                     : QIcon();
+    }
+
+private:
+    std::vector<QIcon> icons_;
+};
+
+// ---- The widget set ----
+
+class QtWidgetSet final : public TWidgetSet {
+public:
+    QtWidgetSet(int &argc, char **argv) : application_(argc, argv) {
+        InstallFontSubstitutes();
+        QApplication::setWindowIcon(IconAtEverySize(kAppIconPictures));
+    }
+
+    std::unique_ptr<TFormPeer> CreateForm(TForm &form, const TFormDesign &design, TForm *owner) override {
+        return std::make_unique<QtFormPeer>(form, design,
+                                            owner != nullptr ? PeerOf(*owner).Window() : nullptr);
+    }
+
+    std::unique_ptr<TControlPeer> CreateControl(TControl &control, const TControlDesign &design, TForm &form,
+                                                TControl *parent) override {
+        QWidget *parentWidget = parent != nullptr ? QtWidget(*parent) : PeerOf(form).Client();
+        return std::make_unique<QtControlPeer>(control, design, parentWidget);
+    }
+
+    std::unique_ptr<TMenuPeer> CreateMenu(TForm &form, bool popup) override {
+        return std::make_unique<QtMenuPeer>(form, popup);
+    }
+
+    std::unique_ptr<TTimerPeer> CreateTimer(std::function<void()> tick) override {
+        return std::make_unique<QtTimerPeer>(std::move(tick));
+    }
+
+    std::unique_ptr<TImageListPeer> CreateImageList() override { return std::make_unique<QtImageListPeer>(); }
+
+    std::unique_ptr<NotificationArea> CreateNotificationArea() override {
+        return CreateSystemNotificationArea();
+    }
+
+    ErrorBox &StandardErrorBox() override { return MessageErrorBox(); }
+    ShellOpener &Shell() override { return DesktopShell(); }
+    ExclamationSound &Sound() override { return DesktopExclamationSound(); }
+
+    int Run() override { return QApplication::exec(); }
+
+    void Post(std::function<void()> call) override {
+        QMetaObject::invokeMethod(&application_, std::move(call), Qt::QueuedConnection);
+    }
+
+private:
+    QtApplication application_;
+};
+
+} // namespace
+
+QWidget *QtWidget(const TControl &control) {
+    return static_cast<QtControlPeer &>(control.Peer()).Widget();
+}
+
+QWidget *QtWindow(const TForm &form) {
+    return PeerOf(form).Window();
+}
+
+QMenuBar *QtMenuBar(const TMainMenu &menu) {
+    return static_cast<QtMenuPeer &>(menu.Peer()).Bar();
+}
+
+QMenu *QtMenu(const TPopupMenu &menu) {
+    return static_cast<QtMenuPeer &>(menu.Peer()).Popup();
+}
+
+QAction *QtAction(const TMenuItem &item) {
+    return static_cast<QtMenuItemPeer &>(item.Peer()).Action();
+}
+
+QIcon QtIcon(const TImageList *images, int index) {
+    return images != nullptr ? static_cast<QtImageListPeer &>(images->Peer()).Icon(index) : QIcon();
+}
+
+std::unique_ptr<TApplication> CreateApplication(int &argc, char **argv) {
+    return std::make_unique<TApplication>(std::make_unique<QtWidgetSet>(argc, argv));
+}
