@@ -1,6 +1,5 @@
 #include "Forms.h"
 
-#include "Components.h"
 #include "Services.h"
 #include "TThread.h"
 
