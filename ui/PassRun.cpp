@@ -1,9 +1,8 @@
 #include "PassRun.h"
 
+#include "Forms.h"
 #include "MainWindowTexts.h"
 #include "MemFree.h"
-
-#include <QMetaObject>
 
 #include <condition_variable>
 #include <mutex>
@@ -19,9 +18,11 @@ public:
     void Tick() override {
         const std::lock_guard lock(mutex_);
         if (owner_ != nullptr) {
-            // Queued on the owner: dropped by Qt if the owner is destroyed first.
-            QMetaObject::invokeMethod(
-                owner_, [owner = owner_] { emit owner->Ticked(); }, Qt::QueuedConnection);
+            Application->Post([self = shared_from_this()] {
+                if (PassRun *owner = self->Owner()) {
+                    owner->Ticked();
+                }
+            });
         }
     }
 
@@ -30,17 +31,16 @@ public:
         if (owner_ == nullptr) {
             return;
         }
-        QMetaObject::invokeMethod(
-            owner_,
-            [self = shared_from_this(), owner = owner_] {
-                // The worker is released whatever the handlers do.
-                struct Release {
-                    Sink &sink;
-                    ~Release() { sink.MarkEnded(); }
-                } release{*self};
-                emit owner->Ended();
-            },
-            Qt::QueuedConnection);
+        Application->Post([self = shared_from_this()] {
+            // The worker is released whatever the handlers do.
+            struct Release {
+                Sink &sink;
+                ~Release() { sink.MarkEnded(); }
+            } release{*self};
+            if (PassRun *owner = self->Owner()) {
+                owner->Ended();
+            }
+        });
         endCarriedOut_.wait(lock, [this] { return ended_ || owner_ == nullptr; });
     }
 
@@ -52,6 +52,12 @@ public:
     }
 
 private:
+    // The owner while it exists; read on its thread, where it is destroyed.
+    PassRun *Owner() {
+        const std::lock_guard lock(mutex_);
+        return owner_;
+    }
+
     void MarkEnded() {
         const std::lock_guard lock(mutex_);
         ended_ = true;
@@ -63,8 +69,6 @@ private:
     PassRun *owner_;
     bool ended_ = false;
 };
-
-PassRun::PassRun(QObject *parent) : QObject(parent) {}
 
 PassRun::~PassRun() {
     if (sink_) {
@@ -83,4 +87,16 @@ MemFree *PassRun::Start(const PassSettings &settings, ByteHeap &heap) {
         throw std::runtime_error(MainWindowTexts::kCannotStartPass + std::string(error.what()));
     }
     return worker;
+}
+
+void PassRun::Ticked() {
+    if (OnTick) {
+        TApplication::RunHandler(OnTick);
+    }
+}
+
+void PassRun::Ended() {
+    if (OnEnd) {
+        TApplication::RunHandler(OnEnd);
+    }
 }

@@ -1,14 +1,13 @@
 #include "Program.h"
 
-#include "Fonts.h"
-#include "IconSizes.h"
-#include "Pictures.h"
-#include "TApplication.h"
+#include "Forms.h"
 
 #include <cstdlib>
 
 bool DisplayAvailable() {
-#if defined(Q_OS_LINUX) || defined(Q_OS_UNIX)
+#if defined(_WIN32)
+    return true;
+#else
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         const char *value = std::getenv(variable);
         if (value != nullptr && *value != '\0') {
@@ -16,15 +15,10 @@ bool DisplayAvailable() {
         }
     }
     return false;
-#else
-    return true;
 #endif
 }
 
 int RunProgram(TApplication &app, MainWindowServices services) {
-    InstallFontSubstitutes();
-    RegisterPictures();
-    QApplication::setWindowIcon(IconAtEverySize(kAppIconPictures));
     try {
         new TForm1(std::move(services)); // sets Form1
     } catch (...) {
@@ -32,6 +26,6 @@ int RunProgram(TApplication &app, MainWindowServices services) {
         app.ShowCurrentException();
         return kStartupFailureStatus;
     }
-    Form1->show();
-    return QApplication::exec();
+    Form1->Show();
+    return app.Run();
 }

@@ -2,8 +2,6 @@
 
 #include "Unit1.h"
 
-class TApplication;
-
 // Exit status when the main window cannot be built.
 inline constexpr int kStartupFailureStatus = 1;
 // Exit status when there is no display to show the window on.

@@ -1,39 +1,20 @@
 #include "Unit1.h"
 
-#include "Accessibility.h"
-#include "AppTexts.h"
-#include "DesignColors.h"
-#include "ExclamationSound.h"
-#include "Fonts.h"
+#include "FormTable.h"
 #include "Heap.h"
-#include "IconSizes.h"
 #include "MainWindowTexts.h"
 #include "MemFree.h"
+#include "MemoryStatusView.h"
 #include "PassRun.h"
 #include "Pictures.h"
-#include "Shell.h"
-#include "Status.h"
-#include "TApplication.h"
-#include "TCGauge.h"
-#include "TStaticText.h"
-#include "TTrayIcon.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
 
-#include <QFrame>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPalette>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSlider>
-#include <QTimer>
-
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <span>
 
 using namespace MainWindowTexts;
 
@@ -41,23 +22,106 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-constexpr int kLabel1Pixels = 19; // Arial 14 pt
-constexpr int kLabel2Pixels = 15; // Papyrus 11 pt
 constexpr int kSliderArrowStep = 1;
 constexpr int kSliderPageStep = 2;
 
-QString Latin1(const char *text) {
-    return QString::fromLatin1(text);
+// Arial 14 pt and Papyrus 11 pt.
+constexpr TFontLook kLabel1Look{.Family = kArialFamily, .Pixels = 19, .Italic = true, .Color = clNavy};
+constexpr TFontLook kLabel2Look{
+    .Family = kPapyrusFamily, .Pixels = 15, .Bold = true, .Italic = true, .Color = clRed};
+
+// In creation order: where two overlap, the later one lies above; inside the
+// group box it is the Tab order too.
+constexpr ControlRow<TForm1> kControls[] = {
+    {.control = &TForm1::CGauge1, .name = "CGauge1", .box = {4, 29, 391, 22}, .hint = kGaugeHint},
+    {.control = &TForm1::Bevel1, .name = "Bevel1", .box = {0, 0, kClientWidth, 2}},
+    {.control = &TForm1::Label1,
+     .name = "Label1",
+     .box = {3, 3},
+     .text = kTitle,
+     .look = kLabel1Look,
+     .autoSize = true},
+    {.control = &TForm1::Label2,
+     .name = "Label2",
+     .box = {172, 3},
+     .text = kSubtitle,
+     .look = kLabel2Look,
+     .autoSize = true},
+    {.control = &TForm1::StaticText1,
+     .name = "StaticText1",
+     .box = {141, 58},
+     .text = kStatusDesigned,
+     .hint = kStatusHint,
+     .autoSize = true},
+    {.control = &TForm1::GroupBox1,
+     .name = "GroupBox1",
+     .box = {5, 73, 389, 88},
+     .text = kGroupCaption,
+     .look = kWindowBoldLook},
+    {.control = &TForm1::StaticText2,
+     .name = "StaticText2",
+     .box = {87, 16, 141, 30},
+     .text = kAutoFreeCaption,
+     .hint = kAutoFreeHint,
+     .parent = &TForm1::GroupBox1,
+     .cursor = TCursor::HandPoint},
+    {.control = &TForm1::AutoFree,
+     .name = "AutoFree",
+     .box = {66, 17, 18, 26},
+     .hint = kAutoFreeHint,
+     .parent = &TForm1::GroupBox1,
+     .cursor = TCursor::HandPoint},
+    {.control = &TForm1::ManualFree,
+     .name = "ManualFree",
+     .box = {233, 22, 152, 17},
+     .text = kManualDesigned,
+     .hint = kManualHint,
+     .parent = &TForm1::GroupBox1,
+     .cursor = TCursor::HandPoint},
+    {.control = &TForm1::Button1,
+     .name = "Button1",
+     .box = {9, 17, 49, 25},
+     .text = kGo,
+     .hint = kGoHint,
+     .parent = &TForm1::GroupBox1},
+    {.control = &TForm1::TrackBar1,
+     .name = "TrackBar1",
+     .box = {5, 50, 380, 25},
+     .hint = kTrackBarHint,
+     .parent = &TForm1::GroupBox1},
+};
+
+struct MenuRow {
+    TMenuItem *TForm1::*item;
+    const char *name;
+    const char *caption;
+    TMenuItem *TForm1::*under = nullptr; // null: the menu itself
+    bool opensSubmenu = false;
+};
+
+constexpr MenuRow kMainMenuItems[] = {
+    {.item = &TForm1::File1, .name = "File1", .caption = kFileMenu, .opensSubmenu = true},
+    {.item = &TForm1::Exit1, .name = "Exit1", .caption = kExit, .under = &TForm1::File1},
+    {.item = &TForm1::Settings1, .name = "Settings1", .caption = kInfo},
+    {.item = &TForm1::GotoTray1, .name = "GotoTray1", .caption = kGotoTray},
+    {.item = &TForm1::AboutUs1, .name = "AboutUs1", .caption = kAboutUs},
+    {.item = &TForm1::MakeaContribution1, .name = "MakeaContribution1", .caption = kContribution},
+};
+
+constexpr MenuRow kTrayMenuItems[] = {
+    {.item = &TForm1::Exit2, .name = "Exit2", .caption = kExit},
+    {.item = &TForm1::Restore2, .name = "Restore2", .caption = kRestore},
+};
+
+void AddItems(TForm1 &form, TMenu &menu, std::span<const MenuRow> rows) {
+    for (const MenuRow &row : rows) {
+        TMenuItem *under = row.under != nullptr ? form.*row.under : nullptr;
+        form.*row.item = menu.Add(row.name, row.caption, under, row.opensSubmenu);
+    }
 }
 
-QColor ToQColor(const RgbColor &color) {
-    return {color.red, color.green, color.blue};
-}
-
-void SetTextColor(QWidget &widget, QRgb color) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, QColor(color));
-    widget.setPalette(palette);
+TColor ToTColor(const RgbColor &color) {
+    return RGB(color.red, color.green, color.blue);
 }
 
 } // namespace
@@ -77,13 +141,15 @@ MainWindowServices WithDesktopDefaults(MainWindowServices services) {
         services.memoryStatus = GlobalMemoryStatus;
     }
     if (!services.notificationArea) {
-        services.notificationArea = CreateSystemNotificationArea;
+        services.notificationArea = [] {
+            return Application->Widgets().CreateNotificationArea();
+        };
     }
     if (services.sound == nullptr) {
-        services.sound = &DesktopExclamationSound();
+        services.sound = &Application->Widgets().Sound();
     }
     if (services.shell == nullptr) {
-        services.shell = &DesktopShell();
+        services.shell = &Application->Widgets().Shell();
     }
     if (services.heap == nullptr) {
         services.heap = &SystemHeap();
@@ -94,20 +160,19 @@ MainWindowServices WithDesktopDefaults(MainWindowServices services) {
     return services;
 }
 
-TForm1::TForm1(MainWindowServices services, QWidget *owner)
-    : QMainWindow(owner), services_(WithDesktopDefaults(std::move(services))) {
+TForm1::TForm1(MainWindowServices services)
+    : TForm(nullptr, {.ClientWidth = kClientWidth,
+                      .ClientHeight = kClientHeight,
+                      .BorderStyle = TBorderStyle::Single,
+                      .HasMainMenu = true}),
+      services_(WithDesktopDefaults(std::move(services))) {
     Form1 = this;
-    RegisterPictures();
-    setWindowTitle(Latin1(kCaption));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(WindowFont());
-    setWindowIcon(IconAtEverySize(kDesignedWindowIconPictures));
+    SetCaption(kCaption);
+    SetIcon(kDesignedWindowIconPictures);
 
     CreateMenus();
     CreateControls();
     CreateComponents();
-    setFixedSize(sizeHint());
 
     TApplication::RunHandler([this] { FormCreate(this); });
 }
@@ -119,168 +184,96 @@ TForm1::~TForm1() {
 }
 
 void TForm1::CreateMenus() {
-    MainMenu1 = menuBar();
-    File1 = MainMenu1->addMenu(Latin1(kFileMenu));
-    Exit1 = File1->addAction(Latin1(kExit));
-    Settings1 = MainMenu1->addAction(Latin1(kInfo));
-    GotoTray1 = MainMenu1->addAction(Latin1(kGotoTray));
-    AboutUs1 = MainMenu1->addAction(Latin1(kAboutUs));
-    MakeaContribution1 = MainMenu1->addAction(Latin1(kContribution));
+    MainMenu1 = Own<TMainMenu>(*this);
+    AddItems(*this, *MainMenu1, kMainMenuItems);
+    PopupMenu2 = Own<TPopupMenu>(*this);
+    AddItems(*this, *PopupMenu2, kTrayMenuItems);
+    Restore2->SetDefault(true);
 
-    PopupMenu2 = new QMenu(this);
-    Exit2 = PopupMenu2->addAction(Latin1(kExit));
-    Restore2 = PopupMenu2->addAction(Latin1(kRestore));
-    PopupMenu2->setDefaultAction(Restore2);
-
-    const auto wire = [this](QAction *action, void (TForm1::*handler)(QObject *)) {
-        ConnectHandler(action, &QAction::triggered, this,
-                       [this, action, handler] { (this->*handler)(action); });
+    Exit1->OnClick = [this](TObject *s) {
+        Exit1Click(s);
     };
-    wire(Exit1, &TForm1::Exit1Click);
-    wire(Exit2, &TForm1::Exit1Click);
-    wire(Settings1, &TForm1::Settings1Click);
-    wire(GotoTray1, &TForm1::GotoTray1Click);
-    wire(AboutUs1, &TForm1::AboutUs1Click);
-    wire(MakeaContribution1, &TForm1::MakeaContribution1Click);
-    wire(Restore2, &TForm1::TrayComp1Restore);
+    Exit2->OnClick = [this](TObject *s) {
+        Exit1Click(s);
+    };
+    Settings1->OnClick = [this](TObject *s) {
+        Settings1Click(s);
+    };
+    GotoTray1->OnClick = [this](TObject *s) {
+        GotoTray1Click(s);
+    };
+    AboutUs1->OnClick = [this](TObject *s) {
+        AboutUs1Click(s);
+    };
+    MakeaContribution1->OnClick = [this](TObject *s) {
+        MakeaContribution1Click(s);
+    };
+    Restore2->OnClick = [this](TObject *s) {
+        TrayComp1Restore(s);
+    };
 }
 
 void TForm1::CreateControls() {
-    auto *client = new QWidget(this);
-    client->setFixedSize(kClientWidth, kClientHeight);
-    setCentralWidget(client);
-    ReadInReadingOrder(*client);
+    BuildControls(*this, kControls);
 
-    CGauge1 = new TCGauge(client);
-    CGauge1->setGeometry(4, 29, 391, 22);
-    CGauge1->setToolTip(Latin1(kGaugeHint));
-    CGauge1->SetForeColor(QColor(kRed));
+    AutoFree->SetAccessibleName(StripMnemonic(kAutoFreeCaption));
+    AutoFree->SetChecked(true);
+    Button1->SetDefault(true);
+    TrackBar1->SetAccessibleName(kTrackBarHint);
+    TrackBar1->SetMin(1);
+    TrackBar1->SetMax(1);
+    TrackBar1->SetPosition(1);
+    TrackBar1->SetLineSize(kSliderArrowStep);
+    TrackBar1->SetPageSize(kSliderPageStep);
+    TrackBar1->SetEnabled(false);
 
-    Bevel1 = new QFrame(client);
-    Bevel1->setFrameShape(QFrame::HLine);
-    Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setGeometry(0, 0, kClientWidth, 2);
-    PresentAsSeparator(*Bevel1);
-
-    Label1 = new QLabel(Latin1(kTitle), client);
-    Label1->setFont(DesignedFont(kArialFamily, kLabel1Pixels, {.bold = false, .italic = true}));
-    SetTextColor(*Label1, kNavy);
-    Label1->move(3, 3);
-    Label1->adjustSize();
-
-    Label2 = new QLabel(Latin1(kSubtitle), client);
-    Label2->setFont(DesignedFont(kPapyrusFamily, kLabel2Pixels, {.bold = true, .italic = true}));
-    SetTextColor(*Label2, kRed);
-    Label2->move(172, 3);
-    Label2->adjustSize();
-
-    StaticText1 = new TStaticText(client);
-    StaticText1->move(141, 58);
-    StaticText1->SetCaption(Latin1(kStatusDesigned));
-    StaticText1->setToolTip(Latin1(kStatusHint));
-    StaticText1->setFocusPolicy(Qt::NoFocus);
-
-    GroupBox1 = new QGroupBox(Latin1(kGroupCaption), client);
-    GroupBox1->setGeometry(5, 73, 389, 88);
-    ReadInReadingOrder(*GroupBox1);
-    GroupBox1->setFont(WindowFont({.bold = true, .italic = false}));
-
-    StaticText2 = new TStaticText(GroupBox1, TStaticText::Sizing::Fixed);
-    StaticText2->setFont(WindowFont());
-    StaticText2->setGeometry(87, 16, 141, 30);
-    StaticText2->SetCaption(Latin1(kAutoFreeCaption));
-    StaticText2->setToolTip(Latin1(kAutoFreeHint));
-    StaticText2->setCursor(Qt::PointingHandCursor);
-    StaticText2->setFocusPolicy(Qt::NoFocus);
-
-    AutoFree = new QRadioButton(GroupBox1);
-    AutoFree->setFont(WindowFont());
-    AutoFree->setGeometry(66, 17, 18, 26);
-    AutoFree->setToolTip(Latin1(kAutoFreeHint));
-    AutoFree->setAccessibleName(StripMnemonic(Latin1(kAutoFreeCaption)));
-    AutoFree->setCursor(Qt::PointingHandCursor);
-    AutoFree->setChecked(true);
-
-    ManualFree = new QRadioButton(Latin1(kManualDesigned), GroupBox1);
-    ManualFree->setFont(WindowFont());
-    ManualFree->setGeometry(233, 22, 152, 17);
-    ManualFree->setToolTip(Latin1(kManualHint));
-    ManualFree->setCursor(Qt::PointingHandCursor);
-
-    Button1 = new QPushButton(Latin1(kGo), GroupBox1);
-    Button1->setFont(WindowFont());
-    Button1->setGeometry(9, 17, 49, 25);
-    Button1->setToolTip(Latin1(kGoHint));
-    Button1->setDefault(true);
-    Button1->setAutoDefault(true);
-
-    TrackBar1 = new QSlider(Qt::Horizontal, GroupBox1);
-    TrackBar1->setGeometry(5, 50, 380, 25);
-    TrackBar1->setToolTip(Latin1(kTrackBarHint));
-    TrackBar1->setAccessibleName(Latin1(kTrackBarHint));
-    TrackBar1->setTickPosition(QSlider::TicksBelow);
-    TrackBar1->setRange(1, 1);
-    TrackBar1->setValue(1);
-    TrackBar1->setSingleStep(kSliderArrowStep);
-    TrackBar1->setPageStep(kSliderPageStep);
-    TrackBar1->setEnabled(false);
-
-    QWidget::setTabOrder(AutoFree, ManualFree);
-    QWidget::setTabOrder(ManualFree, Button1);
-    QWidget::setTabOrder(Button1, TrackBar1);
-
-    ConnectHandler(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    ConnectHandler(StaticText2, &TStaticText::Clicked, this, [this] { StaticText2Click(StaticText2); });
-    ConnectHandler(AutoFree, &QRadioButton::toggled, this, [this] {
-        if (AutoFree->isChecked()) {
-            AutoFreeClick(AutoFree);
-        }
-    });
-    ConnectHandler(ManualFree, &QRadioButton::toggled, this, [this] {
-        if (ManualFree->isChecked()) {
-            ManualFreeClick(ManualFree);
-        }
-    });
-    // Every change notification: each step, every drag movement, and the end
-    // of a drag or key press even where the position stays.
-    ConnectHandler(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(TrackBar1); });
-    ConnectHandler(TrackBar1, &QSlider::sliderReleased, this, [this] { TrackBar1Change(TrackBar1); });
-    ConnectHandler(
-        TrackBar1, &QSlider::actionTriggered, this, [this] { TrackBar1Change(TrackBar1); },
-        Qt::QueuedConnection);
+    // Wired once the initial states are set, so that setting them runs no handler.
+    Button1->OnClick = [this](TObject *s) {
+        Button1Click(s);
+    };
+    StaticText2->OnClick = [this](TObject *s) {
+        StaticText2Click(s);
+    };
+    AutoFree->OnClick = [this](TObject *s) {
+        AutoFreeClick(s);
+    };
+    ManualFree->OnClick = [this](TObject *s) {
+        ManualFreeClick(s);
+    };
+    TrackBar1->OnChange = [this](TObject *s) {
+        TrackBar1Change(s);
+    };
 }
 
 void TForm1::CreateComponents() {
+    ImageList1 = Own<TImageList>();
     // The 32-pixel drawings serve the larger renderings.
     for (std::size_t level = 0; level < std::size(kLevelPictures); ++level) {
-        ImageList1.Add(QPixmap(Latin1(kLevelPictures[level])), QPixmap(Latin1(kModulePictures[level])));
+        ImageList1->Add(kLevelPictures[level], kModulePictures[level]);
     }
 
-    TrayComp1 = new TTrayIcon(this, services_.notificationArea(), this);
-    TrayComp1->SetIcons(&ImageList1);
+    TrayComp1 = Own<TTrayIcon>(*this, services_.notificationArea());
+    TrayComp1->SetIcons(ImageList1);
     TrayComp1->SetIconIndex(0);
     TrayComp1->SetPopupMenu(PopupMenu2);
-    ConnectHandler(TrayComp1, &TTrayIcon::OnRestore, this, [this] { TrayComp1Restore(TrayComp1); });
+    TrayComp1->OnRestore = [this](TObject *s) {
+        TrayComp1Restore(s);
+    };
 
-    Pass = new PassRun(this);
-    ConnectHandler(Pass, &PassRun::Ticked, this, [this] { GaugeTick(); });
-    ConnectHandler(Pass, &PassRun::Ended, this, [this] { EndFreeProcedure(); });
+    Pass = Own<PassRun>();
+    Pass->OnTick = [this] {
+        GaugeTick();
+    };
+    Pass->OnEnd = [this] {
+        EndFreeProcedure();
+    };
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kRefreshIntervalMs);
-    ConnectHandler(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
-    Timer1->start();
-}
-
-void TForm1::keyPressEvent(QKeyEvent *event) {
-    // Button1 is the window's default button.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (Button1->isEnabled()) {
-            Button1->click();
-        }
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
+    Timer1 = Own<TTimer>();
+    Timer1->SetInterval(kRefreshIntervalMs);
+    Timer1->OnTimer = [this](TObject *s) {
+        Timer1Timer(s);
+    };
+    Timer1->SetEnabled(true);
 }
 
 void TForm1::CentreStatusText() {
@@ -288,7 +281,7 @@ void TForm1::CentreStatusText() {
 }
 
 int TForm1::OuterWidth() const {
-    return width() + 2 * kDesignedFrameWidth;
+    return ClientWidth() + 2 * kDesignedFrameWidth;
 }
 
 Baseline TForm1::CurrentBaseline() const {
@@ -296,7 +289,7 @@ Baseline TForm1::CurrentBaseline() const {
                     *TenthOfTotal,   *TotalPhysBytesText, *TotalPhysMBText};
 }
 
-void TForm1::FormCreate(QObject * /*Sender*/) {
+void TForm1::FormCreate(TObject * /*Sender*/) {
     TotalPhysBytes = std::make_unique<std::uint32_t>(0);
     TotalPhysMB = std::make_unique<std::int32_t>(0);
     QuarterOfTotal = std::make_unique<std::uint32_t>(0);
@@ -317,29 +310,29 @@ void TForm1::FormCreate(QObject * /*Sender*/) {
 
     Timer1Timer(this);
 
-    TrackBar1->setMaximum(*TotalPhysMB);
-    TrackBar1->setTickInterval(TickSpacingFor(*TotalPhysMB));
+    TrackBar1->SetMax(*TotalPhysMB);
+    TrackBar1->SetFrequency(TickSpacingFor(*TotalPhysMB));
 }
 
-void TForm1::Timer1Timer(QObject * /*Sender*/) {
+void TForm1::Timer1Timer(TObject * /*Sender*/) {
     if (!MemStatus) {
         return; // start-up failed before the baseline existed
     }
     services_.memoryStatus(*MemStatus);
     const StatusView view = ComputeStatus(MemStatus->dwAvailPhys, CurrentBaseline(), TrayComp1->Visible());
-    StaticText1->SetCaption(QString::fromStdString(view.StatusText));
+    StaticText1->SetCaption(view.StatusText);
     CGauge1->SetProgress(view.FreePercent);
     CentreStatusText();
-    CGauge1->SetForeColor(ToQColor(view.GaugeColor));
+    CGauge1->SetForeColor(ToTColor(view.GaugeColor));
     const int level = IndexOf(view.Level);
     TrayComp1->SetIconIndex(level);
     // Only on a change: each new icon is sent to the window system.
     if (level != windowIconLevel_) {
-        setWindowIcon(ImageList1.GetIcon(level));
+        SetIcon(*ImageList1, level);
         windowIconLevel_ = level;
     }
     if (TrayComp1->Visible() && view.TrayHint) {
-        TrayComp1->SetHint(QString::fromStdString(*view.TrayHint));
+        TrayComp1->SetHint(*view.TrayHint);
     }
 }
 
@@ -347,8 +340,8 @@ void TForm1::GaugeTick() {
     CGauge1->SetProgress(CGauge1->Progress() + 1);
 }
 
-void TForm1::Button1Click(QObject * /*Sender*/) {
-    if (Button1->text() != Latin1(kGo)) {
+void TForm1::Button1Click(TObject * /*Sender*/) {
+    if (Button1->Caption() != kGo) {
         if (FreeThread != nullptr) {
             FreeThread->Terminate();
         }
@@ -357,94 +350,92 @@ void TForm1::Button1Click(QObject * /*Sender*/) {
     StartFreeProcedure();
     try {
         FreeThread =
-            Pass->Start({ManualFree->isChecked(), TrackBar1->value(), *TotalPhysMB}, *services_.heap);
+            Pass->Start({ManualFree->Checked(), TrackBar1->Position(), *TotalPhysMB}, *services_.heap);
     } catch (...) {
-        ReturnToStandby();
+        ReturnToStandby(); // no pass runs: the window goes back to standby before the error is shown
         throw;
     }
 }
 
 void TForm1::StartFreeProcedure() {
-    AutoFree->setEnabled(false);
-    ManualFree->setEnabled(false);
-    StaticText2->setEnabled(false);
-    Button1->setText(Latin1(kStop));
-    Button1->setToolTip(Latin1(kStopHint));
-    TrackBar1->setEnabled(false);
+    AutoFree->SetEnabled(false);
+    ManualFree->SetEnabled(false);
+    StaticText2->SetEnabled(false);
+    Button1->SetCaption(kStop);
+    Button1->SetHint(kStopHint);
+    TrackBar1->SetEnabled(false);
     CGauge1->SetProgress(0);
-    Timer1->stop();
-    CGauge1->SetForeColor(ToQColor(clBlue));
-    const QString text =
-        ManualFree->isChecked()
-            ? Latin1(kAttemptingPrefix) + QString::number(TrackBar1->value()) + Latin1(kAttemptingSuffix)
-            : Latin1(kAutoFreeing);
-    StaticText1->SetCaption(text);
+    Timer1->SetEnabled(false);
+    CGauge1->SetForeColor(clBlue);
+    StaticText1->SetCaption(
+        ManualFree->Checked() ? kAttemptingPrefix + std::to_string(TrackBar1->Position()) + kAttemptingSuffix
+                              : std::string(kAutoFreeing));
     CentreStatusText();
-    StaticText1->repaint();
+    StaticText1->Repaint();
 }
 
 void TForm1::ReturnToStandby() {
     FreeThread = nullptr; // the worker frees itself once this end has run
-    AutoFree->setEnabled(true);
-    ManualFree->setEnabled(true);
-    StaticText2->setEnabled(true);
-    Button1->setText(Latin1(kGo));
-    TrackBar1->setEnabled(ManualFree->isChecked());
-    Timer1->start();
+    AutoFree->SetEnabled(true);
+    ManualFree->SetEnabled(true);
+    StaticText2->SetEnabled(true);
+    Button1->SetCaption(kGo);
+    TrackBar1->SetEnabled(ManualFree->Checked());
+    Timer1->SetEnabled(true);
     Timer1Timer(this);
 }
 
 void TForm1::EndFreeProcedure() {
     ReturnToStandby();
     services_.sound->Play();
-    Button1->setToolTip(Latin1(kGoHint));
+    Button1->SetHint(kGoHint);
 }
 
-void TForm1::AutoFreeClick(QObject * /*Sender*/) {
-    TrackBar1->setEnabled(false);
+void TForm1::AutoFreeClick(TObject * /*Sender*/) {
+    TrackBar1->SetEnabled(false);
 }
 
-void TForm1::ManualFreeClick(QObject * /*Sender*/) {
-    TrackBar1->setEnabled(true);
+void TForm1::ManualFreeClick(TObject * /*Sender*/) {
+    TrackBar1->SetEnabled(true);
 }
 
-void TForm1::StaticText2Click(QObject * /*Sender*/) {
-    AutoFree->setChecked(true);
+void TForm1::StaticText2Click(TObject * /*Sender*/) {
+    AutoFree->SetChecked(true);
 }
 
-void TForm1::TrackBar1Change(QObject * /*Sender*/) {
-    ManualFree->setText(Latin1(kManualPrefix) + QString::number(TrackBar1->value()) + Latin1(kManualSuffix));
+void TForm1::TrackBar1Change(TObject * /*Sender*/) {
+    ManualFree->SetCaption(kManualPrefix + std::to_string(TrackBar1->Position()) + kManualSuffix);
 }
 
-void TForm1::GotoTray1Click(QObject * /*Sender*/) {
+void TForm1::GotoTray1Click(TObject * /*Sender*/) {
     if (!TrayComp1->Visible()) {
         TrayComp1->SetVisible(true);
     }
     TrayComp1->Minimize();
 }
 
-void TForm1::TrayComp1Restore(QObject * /*Sender*/) {
+void TForm1::TrayComp1Restore(TObject * /*Sender*/) {
     if (TrayComp1->Visible()) {
         TrayComp1->SetVisible(false);
     }
-    TApplication::Restore(*this);
+    Restore();
 }
 
-void TForm1::Exit1Click(QObject * /*Sender*/) {
+void TForm1::Exit1Click(TObject * /*Sender*/) {
     services_.endProgram(0);
 }
 
-void TForm1::Settings1Click(QObject * /*Sender*/) {
+void TForm1::Settings1Click(TObject * /*Sender*/) {
     Form2 = new TForm2(Form1);
-    Form2->exec();
+    Form2->ShowModal();
 }
 
-void TForm1::AboutUs1Click(QObject * /*Sender*/) {
+void TForm1::AboutUs1Click(TObject * /*Sender*/) {
     Form3 = new TForm3(Form1, Shell());
-    Form3->exec();
+    Form3->ShowModal();
 }
 
-void TForm1::MakeaContribution1Click(QObject * /*Sender*/) {
+void TForm1::MakeaContribution1Click(TObject * /*Sender*/) {
     Form4 = new TForm4(Form1, Shell());
-    Form4->exec();
+    Form4->ShowModal();
 }

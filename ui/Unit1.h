@@ -1,33 +1,20 @@
 #pragma once
 
 #include "Baseline.h"
+#include "Components.h"
+#include "Controls.h"
+#include "Forms.h"
 #include "MemoryStatus.h"
-#include "TImageList.h"
+#include "Menus.h"
+#include "Services.h"
 
-#include <QMainWindow>
-
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class ByteHeap;
-class ExclamationSound;
 class MemFree;
-class NotificationArea;
-class QAction;
-class QFrame;
-class QGroupBox;
-class QKeyEvent;
-class QMenuBar;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QTimer;
-class ShellOpener;
-class TCGauge;
-class TStaticText;
-class TTrayIcon;
 class PassRun;
 
 // What the main window takes from the platform; tests put fakes in.
@@ -44,54 +31,53 @@ struct MainWindowServices {
 // Fills in the real platform for every service left empty.
 [[nodiscard]] MainWindowServices WithDesktopDefaults(MainWindowServices services);
 
-class TForm1 : public QMainWindow {
-    Q_OBJECT
+class TForm1 : public TForm {
 public:
-    explicit TForm1(MainWindowServices services = {}, QWidget *owner = nullptr);
+    explicit TForm1(MainWindowServices services = {});
     ~TForm1() override;
 
     // Controls and components.
     TCGauge *CGauge1 = nullptr;
     TStaticText *StaticText1 = nullptr;
-    QTimer *Timer1 = nullptr;
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *Exit1 = nullptr;
-    QAction *GotoTray1 = nullptr;
-    QFrame *Bevel1 = nullptr;
-    QLabel *Label1 = nullptr;
-    TImageList ImageList1;
-    QMenu *File1 = nullptr;
-    QAction *Settings1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QAction *AboutUs1 = nullptr;
-    QMenu *PopupMenu2 = nullptr;
-    QAction *Restore2 = nullptr;
-    QAction *Exit2 = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
+    TTimer *Timer1 = nullptr;
+    TMainMenu *MainMenu1 = nullptr;
+    TMenuItem *Exit1 = nullptr;
+    TMenuItem *GotoTray1 = nullptr;
+    TBevel *Bevel1 = nullptr;
+    TLabel *Label1 = nullptr;
+    TImageList *ImageList1 = nullptr;
+    TMenuItem *File1 = nullptr;
+    TMenuItem *Settings1 = nullptr;
+    TLabel *Label2 = nullptr;
+    TMenuItem *AboutUs1 = nullptr;
+    TPopupMenu *PopupMenu2 = nullptr;
+    TMenuItem *Restore2 = nullptr;
+    TMenuItem *Exit2 = nullptr;
+    TGroupBox *GroupBox1 = nullptr;
     TStaticText *StaticText2 = nullptr;
-    QRadioButton *AutoFree = nullptr;
-    QRadioButton *ManualFree = nullptr;
-    QPushButton *Button1 = nullptr;
-    QSlider *TrackBar1 = nullptr;
+    TRadioButton *AutoFree = nullptr;
+    TRadioButton *ManualFree = nullptr;
+    TButton *Button1 = nullptr;
+    TTrackBar *TrackBar1 = nullptr;
     TTrayIcon *TrayComp1 = nullptr;
-    QAction *MakeaContribution1 = nullptr;
+    TMenuItem *MakeaContribution1 = nullptr;
 
     // Handlers and procedures.
-    void Timer1Timer(QObject *Sender);
-    void TrackBar1Change(QObject *Sender);
-    void Exit1Click(QObject *Sender);
-    void Button1Click(QObject *Sender);
-    void Settings1Click(QObject *Sender);
-    void AboutUs1Click(QObject *Sender);
-    void GotoTray1Click(QObject *Sender);
-    void TrayComp1Restore(QObject *Sender);
-    void FormCreate(QObject *Sender);
+    void Timer1Timer(TObject *Sender);
+    void TrackBar1Change(TObject *Sender);
+    void Exit1Click(TObject *Sender);
+    void Button1Click(TObject *Sender);
+    void Settings1Click(TObject *Sender);
+    void AboutUs1Click(TObject *Sender);
+    void GotoTray1Click(TObject *Sender);
+    void TrayComp1Restore(TObject *Sender);
+    void FormCreate(TObject *Sender);
     void EndFreeProcedure();
     void StartFreeProcedure();
-    void StaticText2Click(QObject *Sender);
-    void AutoFreeClick(QObject *Sender);
-    void ManualFreeClick(QObject *Sender);
-    void MakeaContribution1Click(QObject *Sender);
+    void StaticText2Click(TObject *Sender);
+    void AutoFreeClick(TObject *Sender);
+    void ManualFreeClick(TObject *Sender);
+    void MakeaContribution1Click(TObject *Sender);
 
     // The figures fixed at start-up, the snapshot, and the running worker.
     std::unique_ptr<std::uint32_t> TotalPhysBytes;
@@ -113,12 +99,9 @@ public:
 
     [[nodiscard]] ShellOpener &Shell() { return *services_.shell; }
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
-    void CreateControls();
     void CreateMenus();
+    void CreateControls();
     void CreateComponents();
     void ReturnToStandby();
     // Left edge of the status line: centred against the outer width.

@@ -1,5 +1,5 @@
+#include "Forms.h"
 #include "Program.h"
-#include "TApplication.h"
 
 #include <cstdio>
 
@@ -9,6 +9,6 @@ int main(int argc, char **argv) {
                              "without one, run it as: xvfb-run brevora-lite\n");
         return kNoDisplayStatus;
     }
-    TApplication app(argc, argv);
-    EndProgramNow(RunProgram(app));
+    auto app = CreateApplication(argc, argv);
+    EndProgramNow(RunProgram(*app));
 }

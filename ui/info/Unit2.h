@@ -1,23 +1,19 @@
 #pragma once
 
-#include "InfoDialog.h"
-
-class QPushButton;
-class TImage;
-class TStaticText;
+#include "Controls.h"
+#include "Forms.h"
 
 // The usage notes: fixed explanatory text and an OK button. A tool window
 // that stays above every window of the desktop while the program is active.
-class TForm2 : public InfoDialog {
-    Q_OBJECT
+class TForm2 : public TForm {
 public:
-    explicit TForm2(QWidget *owner);
+    explicit TForm2(TForm *owner);
 
     TStaticText *StaticText2 = nullptr;
     TStaticText *StaticText3 = nullptr;
     TStaticText *StaticText4 = nullptr;
     TStaticText *StaticText5 = nullptr;
-    QPushButton *Button1 = nullptr;
+    TButton *Button1 = nullptr;
     TStaticText *StaticText6 = nullptr;
     TImage *Image1 = nullptr;
     TImage *Image2 = nullptr;
@@ -32,14 +28,8 @@ public:
     TStaticText *StaticText13 = nullptr;
     TStaticText *StaticText14 = nullptr;
 
-    void Button1Click(QObject *Sender);
-    void FormClose(QObject *Sender);
-
-private:
-    void CreatePictures();
-    void CreateTexts();
-    void CreateOkButton();
-    void KeepOnTop(bool onTop);
+    void Button1Click(TObject *Sender);
+    void FormClose(TObject *Sender);
 };
 
 // The usage notes window while one is open; null once it has closed.

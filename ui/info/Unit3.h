@@ -1,44 +1,35 @@
 #pragma once
 
-#include "InfoDialog.h"
-
-class QPushButton;
-class ShellOpener;
-class TStaticText;
+#include "Controls.h"
+#include "Forms.h"
+#include "Services.h"
 
 // The about window: product notes, mail and website links, the notice of
 // rights and a button that opens the contribution window over it.
-class TForm3 : public InfoDialog {
-    Q_OBJECT
+class TForm3 : public TForm {
 public:
-    TForm3(QWidget *owner, ShellOpener &shell);
+    TForm3(TForm *owner, ShellOpener &shell);
 
-    TStaticText *Label4 = nullptr;
-    TStaticText *Label3 = nullptr;
+    TLabel *Label4 = nullptr;
+    TLabel *Label3 = nullptr;
     TStaticText *StaticText5 = nullptr;
-    QPushButton *Button1 = nullptr;
-    TStaticText *Label2 = nullptr;
-    TStaticText *Label1 = nullptr;
-    TStaticText *Label6 = nullptr;
+    TButton *Button1 = nullptr;
+    TLabel *Label2 = nullptr;
+    TLabel *Label1 = nullptr;
+    TLabel *Label6 = nullptr;
     TStaticText *StaticText3 = nullptr;
-    TStaticText *Label5 = nullptr;
-    TStaticText *Label7 = nullptr;
-    QPushButton *Button2 = nullptr;
+    TLabel *Label5 = nullptr;
+    TLabel *Label7 = nullptr;
+    TButton *Button2 = nullptr;
 
-    void Button1Click(QObject *Sender);
-    void Label7Click(QObject *Sender);
-    void Label6Click(QObject *Sender);
-    void FormClose(QObject *Sender);
-    void Button2Click(QObject *Sender);
-    void FormShow(QObject *Sender);
-
-protected:
-    void AboutToShow() override { FormShow(this); }
+    void Button1Click(TObject *Sender);
+    void Label7Click(TObject *Sender);
+    void Label6Click(TObject *Sender);
+    void FormClose(TObject *Sender);
+    void Button2Click(TObject *Sender);
+    void FormShow(TObject *Sender);
 
 private:
-    void CreateLabels();
-    void CreateControls();
-
     ShellOpener &shell_;
 };
 

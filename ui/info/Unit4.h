@@ -1,18 +1,14 @@
 #pragma once
 
-#include "InfoDialog.h"
-
-class QPushButton;
-class ShellOpener;
-class TImage;
-class TStaticText;
+#include "Controls.h"
+#include "Forms.h"
+#include "Services.h"
 
 // The contribution window: asks for a voluntary donation; its picture opens
 // the payment page in the web browser.
-class TForm4 : public InfoDialog {
-    Q_OBJECT
+class TForm4 : public TForm {
 public:
-    TForm4(QWidget *owner, ShellOpener &shell);
+    TForm4(TForm *owner, ShellOpener &shell);
 
     TStaticText *StaticText1 = nullptr;
     TStaticText *StaticText2 = nullptr;
@@ -23,17 +19,14 @@ public:
     TStaticText *StaticText7 = nullptr;
     TImage *Image1 = nullptr;
     TStaticText *StaticText8 = nullptr;
-    QPushButton *Button1 = nullptr;
+    TButton *Button1 = nullptr;
     TStaticText *StaticText9 = nullptr;
 
-    void Image1Click(QObject *Sender);
-    void Button1Click(QObject *Sender);
-    void FormClose(QObject *Sender);
+    void Image1Click(TObject *Sender);
+    void Button1Click(TObject *Sender);
+    void FormClose(TObject *Sender);
 
 private:
-    void CreatePicture();
-    void CreateControls();
-
     ShellOpener &shell_;
 };
 
