@@ -1,19 +1,19 @@
 #pragma once
 
-// Stand-ins for the platform, for window tests.
+// Stand-ins for the desktop, for window tests.
 
-#include "ErrorBox.h"
-#include "ExclamationSound.h"
+#include "Components.h"
+#include "Forms.h"
 #include "Heap.h"
 #include "MemoryStatus.h"
-#include "Shell.h"
-#include "TApplication.h"
-#include "TTrayIcon.h"
+#include "QtPeers.h"
+#include "Services.h"
 #include "Unit1.h"
 
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QString>
 
 #include <condition_variable>
 #include <memory>
@@ -22,6 +22,14 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// The program's texts are Latin-1.
+inline QString Latin1(const std::string &text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline QString Latin1(const char *text) {
+    return QString::fromLatin1(text);
+}
 
 class CountingSound final : public ExclamationSound {
 public:
@@ -34,9 +42,11 @@ class RecordingShell final : public ShellOpener {
 public:
     struct Call {
         std::string address;
-        QWidget *parent;
+        const TForm *parent;
     };
-    void Open(const std::string &address, QWidget *parent) override { calls.push_back({address, parent}); }
+    void Open(const std::string &address, const TForm *parent) override {
+        calls.push_back({address, parent});
+    }
     std::vector<Call> calls;
 };
 
@@ -107,18 +117,19 @@ private:
     std::vector<std::byte> storage_;
 };
 
-// A notification area that records what it shows.
+// A notification area that records what it shows; the test plays its host.
 class FakeNotificationArea final : public NotificationArea {
 public:
     explicit FakeNotificationArea(bool available = true) : available_(available) {}
 
-    bool Add(const QIcon &icon, const QString &toolTip) override {
+    bool Add(const TImageList *newImages, int index, const std::string &newToolTip) override {
         if (!available_) {
             return false;
         }
         shown = true;
-        this->icon = icon;
-        this->toolTip = toolTip;
+        images = newImages;
+        iconIndex = index;
+        toolTip = newToolTip;
         return true;
     }
     bool Remove() override {
@@ -128,30 +139,38 @@ public:
         }
         return true;
     }
-    void SetIcon(const QIcon &newIcon) override {
-        icon = newIcon;
+    void SetIcon(const TImageList *newImages, int index) override {
+        images = newImages;
+        iconIndex = index;
         ++iconsHanded;
     }
-    void SetToolTip(const QString &newToolTip) override {
+    void SetToolTip(const std::string &newToolTip) override {
         toolTip = newToolTip;
         ++toolTipsHanded;
     }
-    void SetMenu(QMenu *newMenu) override { menu = newMenu; }
+    void SetMenu(TPopupMenu *newMenu) override { menu = newMenu; }
     [[nodiscard]] bool ReportsActivateOnly() const override { return activateOnly; }
 
-    void Make(Gesture gesture, QPoint at = QPoint(10, 10)) { emit GestureMade(gesture, at); }
+    void Make(Gesture gesture, TPoint at = {10, 10}) const {
+        if (OnGesture) {
+            OnGesture(gesture, at);
+        }
+    }
     // The host ends: the icon is gone and no other host is there.
     void LoseHost() {
         available_ = false;
-        emit HostLost();
+        if (OnHostLost) {
+            OnHostLost();
+        }
     }
 
     bool shown = false;
     bool activateOnly = false;
     bool *removedFlag = nullptr; // set on removal, readable after the area is gone
-    QIcon icon;
-    QString toolTip;
-    QMenu *menu = nullptr;
+    const TImageList *images = nullptr;
+    int iconIndex = -1;
+    std::string toolTip;
+    TPopupMenu *menu = nullptr;
     int iconsHanded = 0;    // while shown
     int toolTipsHanded = 0; // while shown
 
@@ -159,6 +178,7 @@ private:
     bool available_;
 };
 
+// Whether `icon` at the picture's size shows exactly that picture.
 inline bool SameImage(const QIcon &icon, const QPixmap &picture) {
     return !picture.isNull() &&
            icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
@@ -168,13 +188,10 @@ inline bool SameImage(const QIcon &icon, const QPixmap &picture) {
 // Puts a box in as the application's error box for its lifetime.
 class ErrorBoxInUse {
 public:
-    explicit ErrorBoxInUse(ErrorBox &box) { Application().SetErrorBox(box); }
-    ~ErrorBoxInUse() { Application().SetErrorBox(MessageErrorBox()); }
+    explicit ErrorBoxInUse(ErrorBox &box) { Application->SetErrorBox(box); }
+    ~ErrorBoxInUse() { Application->SetErrorBox(Application->Widgets().StandardErrorBox()); }
     ErrorBoxInUse(const ErrorBoxInUse &) = delete;
     ErrorBoxInUse &operator=(const ErrorBoxInUse &) = delete;
-
-private:
-    static TApplication &Application() { return *qobject_cast<TApplication *>(QCoreApplication::instance()); }
 };
 
 // A main window over fakes, with what they recorded.

@@ -1,20 +1,26 @@
-#include "Accessibility.h"
-#include "TCGauge.h"
-#include "TStaticText.h"
+#include "Controls.h"
+#include "Forms.h"
+#include "Pictures.h"
+#include "QtPeers.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
-#include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
 #include <QTest>
+#include <QWidget>
 
-#include <memory>
+#include <string>
 
 namespace {
 
-// A control of a window built from a table: its accessible name and box.
+// A window to put controls on, as the information windows do.
+class TestForm final : public TForm {
+public:
+    TestForm()
+        : TForm(nullptr, {.ClientWidth = 480, .ClientHeight = 300, .BorderStyle = TBorderStyle::Dialog}) {}
+};
+
+// A control of a window: its text and box.
 struct Control {
     QString name;
     QRect box;
@@ -34,6 +40,14 @@ QStringList ReadNames(QWidget &container) {
         }
     }
     return names;
+}
+
+TLabel *AddLabel(TForm &form, TControl *parent, const QString &text, const QRect &box) {
+    const std::string caption = text.toStdString();
+    auto *label = form.Own<TLabel>(form, parent, caption, false);
+    label->SetCaption(caption);
+    label->SetBounds({box.x(), box.y(), box.width(), box.height()});
+    return label;
 }
 
 } // namespace
@@ -75,53 +89,52 @@ private slots:
     void readingOrder() {
         QFETCH(QList<Control>, controls);
         QFETCH(QStringList, read);
-        QWidget window;
+        TestForm form;
         QList<QObject *> stacking;
         for (const Control &control : controls) {
-            auto *label = new QLabel(control.name, &window);
-            label->setGeometry(control.box);
-            stacking.append(label);
+            stacking.append(QtWidget(*AddLabel(form, nullptr, control.name, control.box)));
         }
-        ReadInReadingOrder(window);
+        QWidget &window = *QtWindow(form);
         QCOMPARE(ReadNames(window), read);
         QCOMPARE(window.children(), stacking);
     }
 
     // A group box keeps its title as its name and reads its own children in order.
     void groupBox() {
-        QGroupBox group(QStringLiteral("Memory &Mode"));
-        (new QLabel(QStringLiteral("second"), &group))->setGeometry(100, 20, 50, 20);
-        (new QLabel(QStringLiteral("first"), &group))->setGeometry(10, 20, 50, 20);
-        ReadInReadingOrder(group);
-        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(&group);
+        TestForm form;
+        auto *group = form.Own<TGroupBox>(form, nullptr, "GroupBox1");
+        group->SetCaption("Memory &Mode");
+        group->SetBounds({5, 73, 389, 88});
+        AddLabel(form, group, QStringLiteral("second"), QRect(100, 20, 50, 20));
+        AddLabel(form, group, QStringLiteral("first"), QRect(10, 20, 50, 20));
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(QtWidget(*group));
         QCOMPARE(box->role(), QAccessible::Grouping);
         QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Memory Mode"));
-        QCOMPARE(ReadNames(group), (QStringList{"first", "second"}));
+        QCOMPARE(ReadNames(*QtWidget(*group)), (QStringList{"first", "second"}));
     }
 
-    // Decorations are left out; a separator and a link take their roles even
-    // where the toolkit had made the widget's interface before.
+    // Decorations are left out, a bevel is a separator, and a link takes its
+    // role even where the toolkit had made the text's interface before.
     void presentations() {
-        QWidget window;
-        auto *picture = new QLabel(&window);
-        picture->setGeometry(4, 4, 32, 32);
-        PresentAsDecoration(*picture);
-        auto *bevel = new QFrame(&window);
-        bevel->setFrameShape(QFrame::HLine);
-        bevel->setGeometry(0, 40, 300, 2);
-        auto *link = new TStaticText(&window);
-        link->move(10, 50);
-        link->SetCaption(QStringLiteral("https://www.example.org"));
-        QVERIFY(QAccessible::queryAccessibleInterface(bevel) != nullptr); // made by the toolkit
-        QCOMPARE(QAccessible::queryAccessibleInterface(link)->role(), QAccessible::StaticText);
-        PresentAsSeparator(*bevel);
-        PresentAsLink(*link);
-        ReadInReadingOrder(window);
+        TestForm form;
+        auto *picture = form.Own<TImage>(form, nullptr, "Image1");
+        picture->SetPicture(kModulePictures[0]);
+        picture->SetLeft(4);
+        picture->SetTop(4);
+        picture->PresentAsDecoration();
+        auto *bevel = form.Own<TBevel>(form, nullptr, "Bevel1");
+        bevel->SetBounds({0, 40, 300, 2});
+        auto *link = form.Own<TStaticText>(form, nullptr, "StaticText1", true);
+        link->SetBounds({10, 50, 0, 0});
+        link->SetCaption("https://www.example.org");
+        QCOMPARE(QAccessible::queryAccessibleInterface(QtWidget(*link))->role(), QAccessible::StaticText);
+        link->PresentAsLink();
 
+        QWidget &window = *QtWindow(form);
         QCOMPARE(ReadNames(window), (QStringList{"", "https://www.example.org"}));
         QAccessibleInterface *parent = QAccessible::queryAccessibleInterface(&window);
         QCOMPARE(parent->child(0)->role(), QAccessible::Separator);
-        QCOMPARE(parent->child(0)->object(), bevel);
+        QCOMPARE(parent->child(0)->object(), QtWidget(*bevel));
         QAccessibleInterface *linkFace = parent->child(1);
         QCOMPARE(linkFace->role(), QAccessible::Link);
         QVERIFY(!linkFace->state().focusable);
@@ -129,23 +142,27 @@ private slots:
                  QStringList{QAccessibleActionInterface::pressAction()});
 
         int clicks = 0;
-        connect(link, &TStaticText::Clicked, this, [&clicks] { ++clicks; });
+        link->OnClick = [&clicks](TObject * /*Sender*/) {
+            ++clicks;
+        };
         linkFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         linkFace->actionInterface()->doAction(QAccessibleActionInterface::increaseAction()); // not a link's
-        QCoreApplication::sendPostedEvents(link, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(clicks, 1);
-        link->setEnabled(false);
+        link->SetEnabled(false);
         linkFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCoreApplication::sendPostedEvents(link, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(clicks, 1);
     }
 
     // The gauge shows its value and range, offers no action and ignores a
     // value set from outside.
     void gaugeIsAReadOnlyProgressBar() {
-        TCGauge gauge(nullptr);
-        gauge.SetProgress(42);
-        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&gauge);
+        TestForm form;
+        auto *gauge = form.Own<TCGauge>(form, nullptr, "CGauge1");
+        gauge->SetBounds({4, 29, 391, 22});
+        gauge->SetProgress(42);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(QtWidget(*gauge));
         QCOMPARE(face->role(), QAccessible::ProgressBar);
         QVERIFY(face->state().readOnly);
         QAccessibleValueInterface *value = face->valueInterface();
@@ -155,9 +172,14 @@ private slots:
         QCOMPARE(value->maximumValue().toInt(), TCGauge::MaxValue);
         QVERIFY(face->actionInterface() == nullptr || face->actionInterface()->actionNames().isEmpty());
         value->setCurrentValue(90);
-        QCOMPARE(gauge.Progress(), 42);
+        QCOMPARE(value->currentValue().toInt(), 42);
     }
 };
 
-QTEST_MAIN(AccessibilityTest)
+int main(int argc, char **argv) {
+    const auto app = CreateApplication(argc, argv);
+    AccessibilityTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "accessibility_test.moc"

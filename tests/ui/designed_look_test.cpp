@@ -1,8 +1,10 @@
+#include "Components.h"
 #include "DesignColors.h"
+#include "Forms.h"
 #include "IconSizes.h"
 #include "Pictures.h"
-#include "TApplication.h"
-#include "TImageList.h"
+#include "QtApplication.h"
+#include "QtPeers.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -48,6 +50,13 @@ QList<QSize> Squares(std::initializer_list<int> sizes) {
     return squares;
 }
 
+// A window that shows an icon.
+class IconWindow final : public TForm {
+public:
+    IconWindow()
+        : TForm(nullptr, {.ClientWidth = 100, .ClientHeight = 100, .BorderStyle = TBorderStyle::Dialog}) {}
+};
+
 // A palette a dark desktop scheme would hand out.
 QPalette DarkPalette() {
     QPalette dark(QColor(0x22, 0x20, 0x20));
@@ -72,22 +81,22 @@ class DesignedLookTest : public QObject {
 
 private slots:
     void iconsComeAtEverySize() {
-        RegisterPictures();
         const QList<QSize> expected = Squares({16, 24, 32, 48, 64});
         TImageList list;
         for (std::size_t level = 0; level < std::size(kLevelPictures); ++level) {
-            list.Add(QPixmap(QString::fromLatin1(kLevelPictures[level])),
-                     QPixmap(QString::fromLatin1(kModulePictures[level])));
+            list.Add(kLevelPictures[level], kModulePictures[level]);
         }
-        list.Add(QPixmap(QString::fromLatin1(kLevelPictures[0]))); // no large drawing
+        list.Add(kLevelPictures[0]); // no large drawing
         for (int index = 0; index < list.Count(); ++index) {
-            QCOMPARE(list.GetIcon(index).availableSizes(), expected);
-            QCOMPARE(list.Picture(index).size(), QSize(16, 16));
+            QCOMPARE(QtIcon(&list, index).availableSizes(), expected);
+            QCOMPARE(QtPicture(list.Picture(index)).size(), QSize(16, 16));
         }
         QCOMPARE(IconAtEverySize(kAppIconPictures).availableSizes(), expected);
-        QCOMPARE(IconAtEverySize(kDesignedWindowIconPictures).availableSizes(), expected);
+        IconWindow window;
+        window.SetIcon(kDesignedWindowIconPictures);
+        QCOMPARE(QtWindow(window)->windowIcon().availableSizes(), expected);
         // The picture the list hands out at its own size is the designed one.
-        QCOMPARE(Argb(list.GetIcon(2).pixmap(16, 16)), Argb(list.Picture(2)));
+        QCOMPARE(Argb(QtIcon(&list, 2).pixmap(16, 16)), Argb(QtPicture(list.Picture(2))));
     }
 
     // Each size is one drawing enlarged by a whole factor (or shrunk by a
@@ -203,7 +212,7 @@ int main(int argc, char **argv) {
     settings.close();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("QT_QPA_PLATFORMTHEME", "qt6ct");
-    TApplication app(argc, argv);
+    const auto app = CreateApplication(argc, argv);
     DesignedLookTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,11 +1,9 @@
 #include "UiFakes.h"
 
 #include "FixedAddresses.h"
-#include "Fonts.h"
-#include "InfoDialog.h"
+#include "FormWindows.h"
 #include "PaymentAddress.h"
-#include "TImage.h"
-#include "TStaticText.h"
+#include "QtPeers.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -15,6 +13,8 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -36,10 +36,6 @@ namespace {
 
 enum class Window { Notes, About, Contribution };
 
-QString Latin1(const char *text) {
-    return QString::fromLatin1(text);
-}
-
 // One window of each kind, without an owner.
 struct ThreeWindows {
     RecordingShell shell;
@@ -50,7 +46,7 @@ struct ThreeWindows {
 
 // Creates a window and stores it in its global, as the main window's menu
 // commands do.
-InfoDialog *Create(Window window, QWidget *owner, ShellOpener &shell) {
+TForm *Create(Window window, TForm *owner, ShellOpener &shell) {
     switch (window) {
     case Window::Notes:
         return Form2 = new TForm2(owner);
@@ -62,7 +58,7 @@ InfoDialog *Create(Window window, QWidget *owner, ShellOpener &shell) {
     return nullptr;
 }
 
-QDialog *Global(Window window) {
+TForm *Global(Window window) {
     switch (window) {
     case Window::Notes:
         return Form2;
@@ -74,36 +70,62 @@ QDialog *Global(Window window) {
     return nullptr;
 }
 
-// The button that has the focus when the window opens.
-QPushButton *FirstFocus(Window window, QDialog *dialog) {
+// The button that has the focus when the window in the global opens.
+QWidget *FirstFocus(Window window) {
     switch (window) {
     case Window::Notes:
-        return static_cast<TForm2 *>(dialog)->Button1;
+        return QtWidget(*Form2->Button1);
     case Window::About:
-        return static_cast<TForm3 *>(dialog)->Button2;
+        return QtWidget(*Form3->Button2);
     case Window::Contribution:
-        return static_cast<TForm4 *>(dialog)->Button1;
+        return QtWidget(*Form4->Button1);
     }
     return nullptr;
 }
 
-// Shows `dialog` modally and runs `inside` once its modal loop runs and it is
+// The button that closes the window in the global.
+QWidget *CloseButton(Window window) {
+    switch (window) {
+    case Window::Notes:
+        return QtWidget(*Form2->Button1);
+    case Window::About:
+        return QtWidget(*Form3->Button1);
+    case Window::Contribution:
+        return QtWidget(*Form4->Button1);
+    }
+    return nullptr;
+}
+
+// Where a window's controls lie: the window itself, or the client area
+// under its menu bar.
+QWidget *ClientArea(const TForm &form) {
+    QWidget *window = QtWindow(form);
+    if (const auto *main = qobject_cast<const QMainWindow *>(window)) {
+        return main->centralWidget();
+    }
+    return window;
+}
+
+// Shows `form` modally and runs `inside` once its modal loop runs and it is
 // active; closes it afterwards if it is still open.
-void RunModal(QDialog *dialog, const std::function<void()> &inside) {
-    QTimer::singleShot(0, dialog, [dialog, inside] {
-        if (QTest::qWaitForWindowActive(dialog)) {
+void RunModal(TForm &form, const std::function<void()> &inside) {
+    const QPointer<QWidget> window = QtWindow(form);
+    QTimer::singleShot(0, window, [&form, window, inside] {
+        if (QTest::qWaitForWindowActive(window)) {
             inside();
         } else {
             QTest::qFail("window did not become active", __FILE__, __LINE__);
         }
-        if (dialog->isVisible()) {
-            dialog->close();
+        if (!window.isNull() && window->isVisible()) {
+            form.Close();
         }
     });
-    dialog->exec();
+    form.ShowModal();
 }
 
+// Runs what was posted: closed windows are released.
 void ReleaseClosedWindows() {
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -114,6 +136,10 @@ void Press(const QWidget &window, const QKeySequence &keys) {
         QVERIFY(target != nullptr);
         QTest::keyClick(target, keys[i].key(), keys[i].keyboardModifiers());
     }
+}
+
+const QLabel &ShownText(const TControl &control) {
+    return *qobject_cast<const QLabel *>(QtWidget(control));
 }
 
 // One line of a text as the label paints it, in its window's coordinates.
@@ -166,12 +192,16 @@ QList<QRect> Covered(const QWidget *widget) {
     return {widget->geometry()};
 }
 
+QString WithoutAccessMarks(const QString &caption) {
+    return Latin1(StripMnemonic(caption.toLatin1().toStdString()));
+}
+
 // Every text fully inside its box (fixed boxes) or the window (auto-sized
 // ones), every button caption inside its button, and nothing above covering
 // a glyph or a picture beneath it.
-void ExpectEveryTextShownInFull(const QDialog &dialog) {
+void ExpectEveryTextShownInFull(const QWidget &client) {
     QList<const QWidget *> stack; // bottom to top
-    for (const QObject *child : dialog.children()) {
+    for (const QObject *child : client.children()) {
         if (const auto *widget = qobject_cast<const QWidget *>(child);
             widget != nullptr && !widget->isWindow()) {
             stack.append(widget);
@@ -185,12 +215,13 @@ void ExpectEveryTextShownInFull(const QDialog &dialog) {
             const auto &label = static_cast<const QLabel &>(*widget);
             shown = InkedLines(label);
             // A glyph may overhang its advance by a pixel at either side.
-            const QRect bounds = (label.wordWrap() ? label.geometry() : dialog.rect()).adjusted(-1, 0, 1, 0);
+            const QRect bounds = (label.wordWrap() ? label.geometry() : client.rect()).adjusted(-1, 0, 1, 0);
             for (const QRect &line : shown) {
                 QVERIFY2(bounds.contains(line), qPrintable(label.text() + QStringLiteral(": cut off")));
             }
         } else if (const auto *button = qobject_cast<const QPushButton *>(widget)) {
-            const int captionWidth = button->fontMetrics().horizontalAdvance(StripMnemonic(button->text()));
+            const int captionWidth =
+                button->fontMetrics().horizontalAdvance(WithoutAccessMarks(button->text()));
             QVERIFY2(captionWidth < button->width() - 8,
                      qPrintable(button->text() + QStringLiteral(": too wide")));
         }
@@ -207,7 +238,7 @@ void ExpectEveryTextShownInFull(const QDialog &dialog) {
     }
 }
 
-// A main window over fakes, for the about window's donation button.
+// A main window over fakes: the owner the menu commands open the windows over.
 struct MainWindow {
     MainWindow() {
         MainWindowServices services;
@@ -269,7 +300,7 @@ constexpr QRgb kBlueInk = qRgb(0, 0, 255);
 constexpr QRgb kMaroonInk = qRgb(128, 0, 0);
 
 struct Designed {
-    const QWidget *control;
+    const TControl *control;
     const char *name;
     Kind kind;
     QRect box; // left, top, width, height
@@ -281,13 +312,13 @@ struct Designed {
 };
 
 struct DesignedText {
-    const QWidget *control;
+    const TControl *control;
     const char *text; // null where the wording is the maker's own
 };
 
 // One information window as designed.
 struct DesignedWindow {
-    QDialog *window;
+    TForm *window;
     const char *caption;
     std::vector<Designed> controls;
     std::vector<DesignedText> texts;
@@ -499,6 +530,27 @@ std::optional<QRgb> InkShown(const QImage &shot, const QRect &box) {
     return std::max_element(solid.begin(), solid.end(), byCount)->first;
 }
 
+// Whether the widget that shows a control is of the kind designed.
+bool ShownAs(const QWidget &widget, Kind kind) {
+    const auto *label = qobject_cast<const QLabel *>(&widget);
+    switch (kind) {
+    case Kind::Text:
+        return label != nullptr && widget.autoFillBackground();
+    case Kind::Label:
+        return label != nullptr && !widget.autoFillBackground();
+    case Kind::Button:
+        return qobject_cast<const QPushButton *>(&widget) != nullptr;
+    case Kind::Picture:
+        return label != nullptr && !label->pixmap().isNull();
+    }
+    return false;
+}
+
+// A control's box in its window's coordinates.
+QRect InWindow(const QWidget &control) {
+    return {control.mapTo(control.window(), QPoint(0, 0)), control.size()};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Window)
@@ -507,7 +559,6 @@ class InfoWindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
     void cleanup() {
         Form2 = nullptr;
         Form3 = nullptr;
@@ -534,16 +585,18 @@ private slots:
         QCOMPARE(CentredTopLeft(area, outer), topLeft);
     }
 
-    // Every control where the behaviour places it, as large as it is
-    // designed: fixed boxes exactly, auto-sized texts one line that holds
-    // the text.
+    // Every control where the behaviour places it, of its kind, as large as
+    // it is designed: fixed boxes exactly, auto-sized texts one line that
+    // holds the text.
     void designedPlaces() {
         ThreeWindows windows;
         for (const DesignedWindow &window : Design(windows)) {
             for (const Designed &row : window.controls) {
                 const QString where = Where(window, row);
-                const QRect shown = row.control->geometry();
-                QVERIFY2(row.control->parentWidget() == window.window, qPrintable(where));
+                const QWidget &control = *QtWidget(*row.control);
+                const QRect shown = control.geometry();
+                QVERIFY2(control.parentWidget() == ClientArea(*window.window), qPrintable(where));
+                QVERIFY2(ShownAs(control, row.kind), qPrintable(where));
                 switch (row.place) {
                 case Place::Designed:
                     QVERIFY2(shown.topLeft() == row.box.topLeft(), qPrintable(where));
@@ -559,7 +612,7 @@ private slots:
                     break;
                 }
                 if (row.sizing == Sizing::Auto) {
-                    const auto *label = qobject_cast<const QLabel *>(row.control);
+                    const auto *label = qobject_cast<const QLabel *>(&control);
                     QVERIFY2(label != nullptr && !label->wordWrap(), qPrintable(where));
                     const QFontMetrics metrics(label->font());
                     QVERIFY2(shown.width() >= metrics.horizontalAdvance(label->text()) &&
@@ -579,16 +632,17 @@ private slots:
     void designedTexts() {
         ThreeWindows windows;
         for (const DesignedWindow &window : Design(windows)) {
-            QCOMPARE(window.window->windowTitle(), Latin1(window.caption));
+            QCOMPARE(QtWindow(*window.window)->windowTitle(), Latin1(window.caption));
             for (const DesignedText &row : window.texts) {
+                const QWidget &control = *QtWidget(*row.control);
                 QString shown;
-                if (const auto *button = qobject_cast<const QPushButton *>(row.control)) {
+                if (const auto *button = qobject_cast<const QPushButton *>(&control)) {
                     shown = button->text();
-                } else if (const auto *label = qobject_cast<const QLabel *>(row.control)) {
+                } else if (const auto *label = qobject_cast<const QLabel *>(&control)) {
                     QCOMPARE(label->textFormat(), Qt::PlainText);
                     shown = label->text();
                 }
-                QVERIFY(row.control->isVisibleTo(window.window));
+                QVERIFY(control.isVisibleTo(QtWindow(*window.window)));
                 if (row.text == nullptr) {
                     QVERIFY(!shown.isEmpty()); // the maker's own wording
                 } else {
@@ -598,10 +652,13 @@ private slots:
         }
 
         // Each access letter also works with Alt, through the toolkit.
-        QCOMPARE(windows.notes.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
-        QCOMPARE(windows.about.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
-        QCOMPARE(windows.about.Button2->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
-        QCOMPARE(windows.contribution.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+        const auto shortcut = [](const TButton *button) {
+            return qobject_cast<const QPushButton *>(QtWidget(*button))->shortcut();
+        };
+        QCOMPARE(shortcut(windows.notes.Button1), QKeySequence(Qt::ALT | Qt::Key_O));
+        QCOMPARE(shortcut(windows.about.Button1), QKeySequence(Qt::ALT | Qt::Key_O));
+        QCOMPARE(shortcut(windows.about.Button2), QKeySequence(Qt::ALT | Qt::Key_L));
+        QCOMPARE(shortcut(windows.contribution.Button1), QKeySequence(Qt::ALT | Qt::Key_C));
     }
 
     // Each text in its designed face and colour, as the window draws it.
@@ -609,13 +666,14 @@ private slots:
         ThreeWindows windows;
         const QRgb systemInk = QApplication::palette().color(QPalette::WindowText).rgb();
         for (const DesignedWindow &window : Design(windows)) {
-            const QImage shot = window.window->grab().toImage();
+            const QImage shot = QtWindow(*window.window)->grab().toImage();
             for (const Designed &row : window.controls) {
                 if (row.kind == Kind::Picture) {
                     continue;
                 }
                 const QString where = Where(window, row);
-                const QFont font = row.control->font();
+                const QWidget &control = *QtWidget(*row.control);
+                const QFont font = control.font();
                 QVERIFY2(font.family() == Latin1(row.face.family),
                          qPrintable(where + QStringLiteral(": ") + font.family()));
                 QVERIFY2(font.pixelSize() == row.face.pixels, qPrintable(where));
@@ -625,10 +683,9 @@ private slots:
                     continue; // drawn by the style on a button face
                 }
                 const QRgb designed = row.ink.value_or(systemInk);
-                QVERIFY2(row.control->palette().color(QPalette::WindowText).rgb() == designed,
-                         qPrintable(where));
+                QVERIFY2(control.palette().color(QPalette::WindowText).rgb() == designed, qPrintable(where));
                 constexpr int kInkTolerance = 64; // per channel: small glyphs have little solid ink
-                const std::optional<QRgb> ink = InkShown(shot, row.control->geometry());
+                const std::optional<QRgb> ink = InkShown(shot, InWindow(control));
                 QVERIFY2(ink.has_value() && Distance(*ink, designed) <= kInkTolerance,
                          qPrintable(where + QStringLiteral(" is drawn in ") +
                                     (ink ? QColor(*ink).name() : QStringLiteral("nothing")) +
@@ -642,9 +699,9 @@ private slots:
     void designedStacking() {
         ThreeWindows windows;
         for (const DesignedWindow &window : Design(windows)) {
-            const QObjectList stack = window.window->children(); // bottom to top
+            const QObjectList stack = ClientArea(*window.window)->children(); // bottom to top
             const auto level = [&stack](const Designed &row) {
-                return stack.indexOf(row.control);
+                return stack.indexOf(QtWidget(*row.control));
             };
             for (const Designed &below : window.controls) {
                 for (const Designed &above : window.controls) {
@@ -675,21 +732,22 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, minimizeBox);
         RecordingShell shell;
-        const std::unique_ptr<InfoDialog> dialog(Create(window, nullptr, shell));
-        QCOMPARE(dialog->size(), client);
-        QCOMPARE(dialog->minimumSize(), client);
-        QCOMPARE(dialog->maximumSize(), client);
-        const Qt::WindowFlags flags = dialog->windowFlags();
+        const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
+        const QWidget &dialog = *QtWindow(*form);
+        QCOMPARE(dialog.size(), client);
+        QCOMPARE(dialog.minimumSize(), client);
+        QCOMPARE(dialog.maximumSize(), client);
+        const Qt::WindowFlags flags = dialog.windowFlags();
         QCOMPARE(int(flags & Qt::WindowType_Mask), type);
         QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimizeBox);
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(dialog->palette().color(QPalette::Window), dialog->palette().color(QPalette::Button));
-        QCOMPARE(dialog->font().family(), Latin1(kWindowFontFamily));
-        QCOMPARE(dialog->font().pixelSize(), 11);
-        QVERIFY(!dialog->font().bold());
+        QCOMPARE(dialog.palette().color(QPalette::Window), dialog.palette().color(QPalette::Button));
+        QCOMPARE(dialog.font().family(), Latin1(kWindowFontFamily));
+        QCOMPARE(dialog.font().pixelSize(), 11);
+        QVERIFY(!dialog.font().bold());
     }
 
     void everyTextShownInFull_data() {
@@ -701,8 +759,8 @@ private slots:
     void everyTextShownInFull() {
         QFETCH(Window, window);
         RecordingShell shell;
-        const std::unique_ptr<InfoDialog> dialog(Create(window, nullptr, shell));
-        ExpectEveryTextShownInFull(*dialog);
+        const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
+        ExpectEveryTextShownInFull(*ClientArea(*form));
     }
 
     void continuationsFollowTheirSentence() {
@@ -711,26 +769,27 @@ private slots:
         TForm4 contribution(nullptr, shell);
 
         // StaticText8 on the line after the last line of StaticText7.
-        const QList<Line> sentence = LaidOutLines(*notes.StaticText7);
-        const QList<Line> rest = LaidOutLines(*notes.StaticText8);
+        const QList<Line> sentence = LaidOutLines(ShownText(*notes.StaticText7));
+        const QList<Line> rest = LaidOutLines(ShownText(*notes.StaticText8));
         QCOMPARE(int(rest.size()), 1);
         QVERIFY(sentence.size() > 1);
         const int lineStep = sentence[1].baseline - sentence[0].baseline;
         QCOMPARE(rest[0].baseline - sentence.last().baseline, lineStep);
 
         // "help." on the last line of StaticText1, after its last word.
-        const QList<Line> appeal = LaidOutLines(*contribution.StaticText1);
-        const Line help = LaidOutLines(*contribution.StaticText5).constFirst();
+        const QLabel &appealText = ShownText(*contribution.StaticText1);
+        const QList<Line> appeal = LaidOutLines(appealText);
+        const Line help = LaidOutLines(ShownText(*contribution.StaticText5)).constFirst();
         QCOMPARE(help.baseline, appeal.last().baseline);
         QVERIFY(help.ink.left() > appeal.last().ink.right());
-        QVERIFY(help.ink.right() <= contribution.StaticText1->geometry().right());
+        QVERIFY(help.ink.right() <= appealText.geometry().right());
     }
 
     void hintsAndPointers() {
         ThreeWindows windows;
         auto &[shell, notes, about, contribution] = windows;
         struct Row {
-            const QWidget *control;
+            const TControl *control;
             const char *hint;
             bool hand;
         };
@@ -744,15 +803,16 @@ private slots:
             {contribution.Button1, "Click to cancel and close this window.", false},
         };
         for (const Row &row : rows) {
-            QCOMPARE(row.control->toolTip(), Latin1(row.hint));
-            QCOMPARE(row.control->cursor().shape(), row.hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            const QWidget &control = *QtWidget(*row.control);
+            QCOMPARE(control.toolTip(), Latin1(row.hint));
+            QCOMPARE(control.cursor().shape(), row.hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
         }
-        for (const QDialog *dialog :
-             {static_cast<const QDialog *>(&notes), static_cast<const QDialog *>(&about),
-              static_cast<const QDialog *>(&contribution)}) {
-            for (const QWidget *child : dialog->findChildren<QWidget *>()) {
-                const bool listed = std::any_of(std::begin(rows), std::end(rows),
-                                                [child](const Row &row) { return row.control == child; });
+        for (const TForm *form : {static_cast<const TForm *>(&notes), static_cast<const TForm *>(&about),
+                                  static_cast<const TForm *>(&contribution)}) {
+            for (const QWidget *child : QtWindow(*form)->findChildren<QWidget *>()) {
+                const bool listed = std::any_of(std::begin(rows), std::end(rows), [child](const Row &row) {
+                    return QtWidget(*row.control) == child;
+                });
                 if (!listed) {
                     QVERIFY2(child->toolTip().isEmpty(), qPrintable(child->toolTip()));
                 }
@@ -763,19 +823,19 @@ private slots:
     void opensCentredEachTimeItIsShown_data() { everyTextShownInFull_data(); }
     void opensCentredEachTimeItIsShown() {
         QFETCH(Window, window);
-        RecordingShell shell;
-        QWidget owner; // lends its frame before the window has one of its own
-        owner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        const std::unique_ptr<InfoDialog> dialog(Create(window, &owner, shell));
+        MainWindow main; // lends its frame before the window has one of its own
+        main.window->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(QtWindow(*main.window)));
+        const std::unique_ptr<TForm> form(Create(window, main.window.get(), main.shell));
+        QWidget &dialog = *QtWindow(*form);
         const QRect area = QGuiApplication::primaryScreen()->geometry();
         for (int shown = 0; shown < 2; ++shown) {
-            dialog->show();
-            const QPoint expected = CentredTopLeft(area, dialog->frameGeometry().size());
-            QVERIFY(std::abs(dialog->pos().x() - expected.x()) <= 1);
-            QVERIFY(std::abs(dialog->pos().y() - expected.y()) <= 1);
-            dialog->move(0, 0);
-            dialog->hide();
+            form->Show();
+            const QPoint expected = CentredTopLeft(area, dialog.frameGeometry().size());
+            QVERIFY(std::abs(dialog.pos().x() - expected.x()) <= 1);
+            QVERIFY(std::abs(dialog.pos().y() - expected.y()) <= 1);
+            dialog.move(0, 0);
+            form->Hide();
         }
     }
 
@@ -808,13 +868,14 @@ private slots:
         QFETCH(QKeySequence, keys);
         QFETCH(bool, closes);
         RecordingShell shell;
-        QDialog *dialog = Create(window, nullptr, shell);
-        QPointer<QDialog> guard(dialog);
+        TForm &form = *Create(window, nullptr, shell);
+        const QPointer<QWidget> guard(QtWindow(form));
+        QWidget *const firstFocus = FirstFocus(window);
         bool closedByKeys = false;
-        RunModal(dialog, [&] {
-            QCOMPARE(QApplication::focusWidget(), FirstFocus(window, dialog));
-            Press(*dialog, keys);
-            closedByKeys = !dialog->isVisible();
+        RunModal(form, [&] {
+            QCOMPARE(QApplication::focusWidget(), firstFocus);
+            Press(*guard, keys);
+            closedByKeys = !guard->isVisible();
         });
         QCOMPARE(closedByKeys, closes);
         QVERIFY(shell.calls.empty());
@@ -838,26 +899,25 @@ private slots:
     void lifecycle() {
         QFETCH(Window, window);
         QFETCH(bool, byButton);
-        RecordingShell shell;
-        QWidget owner;
-        owner.show();
+        MainWindow main;
+        TForm1 &owner = *main.window;
+        owner.Show();
         for (int opening = 0; opening < 2; ++opening) {
-            QDialog *dialog = Create(window, &owner, shell);
-            QPointer<QDialog> guard(dialog);
+            TForm &form = *Create(window, &owner, main.shell);
+            const QPointer<QWidget> guard(QtWindow(form));
+            QWidget *const close = CloseButton(window);
             bool wasOpen = false;
-            RunModal(dialog, [&] {
-                QCOMPARE(Global(window), dialog);
-                QCOMPARE(QApplication::activeModalWidget(), dialog);
-                QCOMPARE(dialog->parentWidget(), &owner);
+            RunModal(form, [&] {
+                QCOMPARE(Global(window), &form);
+                QCOMPARE(QApplication::activeModalWidget(), guard.data());
+                QCOMPARE(guard->parentWidget(), QtWindow(owner));
                 wasOpen = true;
-                QPushButton *close = window == Window::About ? static_cast<TForm3 *>(dialog)->Button1
-                                                             : FirstFocus(window, dialog);
                 if (byButton) {
                     QTest::mouseClick(close, Qt::LeftButton);
                 } else {
-                    dialog->close();
+                    guard->close(); // as the close box does
                 }
-                QVERIFY(!dialog->isVisible());
+                QVERIFY(!guard->isVisible());
             });
             QVERIFY(wasOpen);
             QVERIFY(Global(window) == nullptr);
@@ -865,14 +925,15 @@ private slots:
             QVERIFY(guard->isHidden());
             ReleaseClosedWindows();
             QVERIFY(guard.isNull());
-            QVERIFY(owner.isVisible());
+            QVERIFY(QtWindow(owner)->isVisible());
         }
     }
 
     void usageNotesStayOnTopWhileTheProgramIsActive() {
         RecordingShell shell;
-        QDialog *dialog = Create(Window::Notes, nullptr, shell);
-        RunModal(dialog, [dialog] {
+        TForm &form = *Create(Window::Notes, nullptr, shell);
+        QWidget *const dialog = QtWindow(form);
+        RunModal(form, [dialog] {
             QWindow *const native = dialog->windowHandle();
             QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             for (const bool active : {false, true, false, true}) {
@@ -888,42 +949,43 @@ private slots:
 
     void linksOpenTheirAddressesAndKeepTheWindow() {
         RecordingShell shell;
-        QDialog *dialog = Create(Window::About, nullptr, shell);
-        auto *about = static_cast<TForm3 *>(dialog);
-        RunModal(dialog, [&] {
-            QTest::mouseClick(about->Label6, Qt::LeftButton);
-            QTest::mouseClick(about->Label7, Qt::LeftButton);
-            QTest::mouseClick(about->Label6, Qt::RightButton);
-            QVERIFY(dialog->isVisible());
+        Create(Window::About, nullptr, shell);
+        TForm3 &about = *Form3;
+        RunModal(about, [&] {
+            QTest::mouseClick(QtWidget(*about.Label6), Qt::LeftButton);
+            QTest::mouseClick(QtWidget(*about.Label7), Qt::LeftButton);
+            QTest::mouseClick(QtWidget(*about.Label6), Qt::RightButton);
+            QVERIFY(QtWindow(about)->isVisible());
+            QCOMPARE(shell.calls.size(), std::size_t{2});
+            QCOMPARE(Latin1(shell.calls[0].address), QStringLiteral("mailto:") + Latin1(kContactMail));
+            QCOMPARE(Latin1(shell.calls[1].address), Latin1(kWebsite));
+            for (const RecordingShell::Call &call : shell.calls) {
+                QCOMPARE(call.parent, &about);
+            }
         });
-        QCOMPARE(shell.calls.size(), std::size_t{2});
-        QCOMPARE(QString::fromStdString(shell.calls[0].address),
-                 QStringLiteral("mailto:") + Latin1(kContactMail));
-        QCOMPARE(QString::fromStdString(shell.calls[1].address), Latin1(kWebsite));
-        for (const RecordingShell::Call &call : shell.calls) {
-            QCOMPARE(call.parent, dialog);
-        }
     }
 
     void donationPictureOpensThePaymentPageEachClick() {
         RecordingShell shell;
-        QDialog *dialog = Create(Window::Contribution, nullptr, shell);
-        auto *contribution = static_cast<TForm4 *>(dialog);
-        RunModal(dialog, [&] {
-            QVERIFY(contribution->Image1->pixmap().size() == QSize(73, 44));
-            QTest::mouseClick(contribution->Image1, Qt::LeftButton);
-            QTest::mouseClick(contribution->Image1, Qt::LeftButton);
-            QVERIFY(dialog->isVisible());
-            QCOMPARE(QApplication::focusWidget(), contribution->Button1);
-        });
+        Create(Window::Contribution, nullptr, shell);
+        TForm4 &contribution = *Form4;
         const std::string expected =
             PaymentAddress({.host = kPaymentHost, .payee = kPayeeMail, .website = kWebsite});
         QVERIFY(expected.starts_with(std::string("https://") + kPaymentHost + "/xclick/business="));
-        QCOMPARE(shell.calls.size(), std::size_t{2});
-        for (const RecordingShell::Call &call : shell.calls) {
-            QCOMPARE(QString::fromStdString(call.address), QString::fromStdString(expected));
-            QCOMPARE(call.parent, dialog);
-        }
+        RunModal(contribution, [&] {
+            QWidget *picture = QtWidget(*contribution.Image1);
+            QCOMPARE(qobject_cast<const QLabel *>(picture)->pixmap().size(), QSize(73, 44));
+            QCOMPARE(picture->size(), QSize(73, 44));
+            QTest::mouseClick(picture, Qt::LeftButton);
+            QTest::mouseClick(picture, Qt::LeftButton);
+            QVERIFY(QtWindow(contribution)->isVisible());
+            QCOMPARE(QApplication::focusWidget(), QtWidget(*contribution.Button1));
+            QCOMPARE(shell.calls.size(), std::size_t{2});
+            for (const RecordingShell::Call &call : shell.calls) {
+                QCOMPARE(Latin1(call.address), Latin1(expected));
+                QCOMPARE(call.parent, &contribution);
+            }
+        });
     }
 
     // A screen reader gets the controls of each window top to bottom, each
@@ -976,9 +1038,10 @@ private slots:
         QFETCH(Window, window);
         QFETCH(QStringList, read);
         RecordingShell shell;
-        const std::unique_ptr<QDialog> dialog(Create(window, nullptr, shell));
-        const QObjectList stacking = dialog->children();
-        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(dialog.get());
+        const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
+        QWidget *const dialog = QtWindow(*form);
+        const QObjectList stacking = ClientArea(*form)->children();
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(dialog);
         QCOMPARE(face->role(), QAccessible::Dialog);
         QCOMPARE(face->text(QAccessible::Name), dialog->windowTitle());
         QStringList names;
@@ -990,7 +1053,7 @@ private slots:
         for (qsizetype i = 0; i < read.size(); ++i) {
             QVERIFY2(names[i].startsWith(read[i]), qPrintable(names.join(QStringLiteral(" | "))));
         }
-        QCOMPARE(dialog->children(), stacking); // what lies above what is kept
+        QCOMPARE(ClientArea(*form)->children(), stacking); // what lies above what is kept
     }
 
     // The links and the donation picture are links to a screen reader, out of
@@ -999,7 +1062,7 @@ private slots:
         ThreeWindows windows;
         auto &[shell, notes, about, contribution] = windows;
         struct Row {
-            QWidget *link;
+            const TControl *link;
             QString name;
             std::string address;
         };
@@ -1010,22 +1073,24 @@ private slots:
              PaymentAddress({.host = kPaymentHost, .payee = kPayeeMail, .website = kWebsite})},
         };
         for (const Row &row : rows) {
-            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row.link);
+            QWidget *const link = QtWidget(*row.link);
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(link);
             QCOMPARE(face->role(), QAccessible::Link);
             QCOMPARE(face->text(QAccessible::Name), row.name);
-            QCOMPARE(row.link->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(link->focusPolicy(), Qt::NoFocus);
             QVERIFY(!face->state().focusable);
             QCOMPARE(face->actionInterface()->actionNames(),
                      QStringList{QAccessibleActionInterface::pressAction()});
             shell.calls.clear();
             face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            QCoreApplication::sendPostedEvents(row.link, QEvent::MetaCall);
+            QCoreApplication::sendPostedEvents(); // the press may be queued as a click is
             QCOMPARE(shell.calls.size(), std::size_t{1});
-            QCOMPARE(QString::fromStdString(shell.calls[0].address), QString::fromStdString(row.address));
-            QCOMPARE(shell.calls[0].parent, row.link->window());
+            QCOMPARE(Latin1(shell.calls[0].address), Latin1(row.address));
+            QCOMPARE(shell.calls[0].parent, &row.link->Form());
         }
-        QCOMPARE(QAccessible::queryAccessibleInterface(contribution.Image1)->text(QAccessible::Description),
-                 contribution.Image1->toolTip());
+        QWidget *const picture = QtWidget(*contribution.Image1);
+        QCOMPARE(QAccessible::queryAccessibleInterface(picture)->text(QAccessible::Description),
+                 picture->toolTip());
     }
 
     // Enter in the about window opens the contribution window over it, through
@@ -1033,25 +1098,27 @@ private slots:
     // second Enter opens a new contribution window.
     void contributionOpensOverTheAboutWindow() {
         MainWindow main;
-        QList<QPointer<QDialog>> contributions;
+        QList<QPointer<QWidget>> contributions;
         bool aboutWasOpen = false;
         const auto checkContribution = [&contributions] {
             QVERIFY(Form4 != nullptr);
-            contributions.append(Form4);
-            QCOMPARE(QApplication::activeModalWidget(), Form4);
-            QCOMPARE(Form4->parentWidget(), Form1);
-            QVERIFY(Form3 != nullptr && Form3->isVisible());
-            QTest::keyClick(Form4, Qt::Key_Escape); // stays open
-            QVERIFY(Form4->isVisible());
+            QWidget *const contribution = QtWindow(*Form4);
+            contributions.append(contribution);
+            QCOMPARE(QApplication::activeModalWidget(), contribution);
+            QCOMPARE(contribution->parentWidget(), QtWindow(*Form1));
+            QVERIFY(Form3 != nullptr && QtWindow(*Form3)->isVisible());
+            QTest::keyClick(contribution, Qt::Key_Escape); // stays open
+            QVERIFY(contribution->isVisible());
         };
         const auto insideContribution = [&checkContribution] {
             checkContribution();
             if (Form4 != nullptr) {
-                Form4->close();
+                Form4->Close();
             }
         };
         const auto checkAbout = [&] {
-            QDialog *about = Form3;
+            const TForm3 *const aboutForm = Form3;
+            QWidget *const about = QtWindow(*aboutForm);
             QVERIFY(QTest::qWaitForWindowActive(about));
             aboutWasOpen = true;
             for (int opening = 1; opening <= 2; ++opening) {
@@ -1060,10 +1127,10 @@ private slots:
                       QKeySequence(Qt::Key_Return)); // returns once the contribution window has closed
                 QCOMPARE(int(contributions.size()), opening);
                 QVERIFY(Form4 == nullptr);
-                QCOMPARE(Form3, about);
+                QCOMPARE(Form3, aboutForm);
                 QVERIFY(about->isVisible());
                 QCOMPARE(QApplication::activeModalWidget(), about);
-                QCOMPARE(about->focusWidget(), Form3->Button2);
+                QCOMPARE(about->focusWidget(), QtWidget(*aboutForm->Button2));
                 ReleaseClosedWindows();
                 QVERIFY(contributions.last().isNull());
             }
@@ -1071,10 +1138,10 @@ private slots:
         QTimer::singleShot(0, [&checkAbout] {
             checkAbout();
             if (Form3 != nullptr) {
-                Form3->close();
+                Form3->Close();
             }
         });
-        Form1->AboutUs1Click(Form1->AboutUs1);
+        QtAction(*main.window->AboutUs1)->trigger();
         QVERIFY(aboutWasOpen);
         QVERIFY(Form3 == nullptr);
         QCOMPARE(int(contributions.size()), 2);
@@ -1082,5 +1149,10 @@ private slots:
     }
 };
 
-QTEST_MAIN(InfoWindowsTest)
+int main(int argc, char **argv) {
+    const auto app = CreateApplication(argc, argv);
+    InfoWindowsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "info_windows_test.moc"

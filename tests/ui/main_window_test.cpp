@@ -1,37 +1,29 @@
 #include "UiFakes.h"
 
 #include "ErrorText.h"
-#include "Fonts.h"
+#include "GaugeWidget.h"
 #include "MainWindowTexts.h"
 #include "Program.h"
-#include "Status.h"
-#include "TApplication.h"
-#include "TCGauge.h"
-#include "TStaticText.h"
-#include "TTrayIcon.h"
+#include "QtPeers.h"
 #include "Unit1.h"
 
 #include <QAction>
-#include <QGroupBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSignalSpy>
+#include <QFontMetrics>
+#include <QMainWindow>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace MainWindowTexts;
 
 namespace {
 
 constexpr int kPassTimeoutMs = 10000;
-
-QString Latin1(const char *text) {
-    return QString::fromLatin1(text);
-}
+constexpr int kOuterWidth = 406; // the 398-pixel client area and the designed 4-pixel frame each side
 
 // What the two run states show, as the test reads it off the window.
 struct RunStateView {
@@ -43,13 +35,13 @@ struct RunStateView {
 };
 
 RunStateView ReadRunState(const TForm1 &w) {
-    const bool modes = w.AutoFree->isEnabled() && w.ManualFree->isEnabled() && w.StaticText2->isEnabled();
-    const bool modesOff =
-        !w.AutoFree->isEnabled() && !w.ManualFree->isEnabled() && !w.StaticText2->isEnabled();
+    const bool modes = w.AutoFree->Enabled() && w.ManualFree->Enabled() && w.StaticText2->Enabled();
+    const bool modesOff = !w.AutoFree->Enabled() && !w.ManualFree->Enabled() && !w.StaticText2->Enabled();
     if (!modes && !modesOff) {
         qWarning("mode controls are partly enabled");
     }
-    return {w.Button1->text(), w.Button1->toolTip(), modes, w.TrackBar1->isEnabled(), w.Timer1->isActive()};
+    return {Latin1(w.Button1->Caption()), Latin1(w.Button1->Hint()), modes, w.TrackBar1->Enabled(),
+            w.Timer1->Enabled()};
 }
 
 void ExpectStandby(const TForm1 &w) {
@@ -57,7 +49,7 @@ void ExpectStandby(const TForm1 &w) {
     QCOMPARE(state.caption, Latin1(kGo));
     QCOMPARE(state.hint, Latin1(kGoHint));
     QVERIFY(state.modesEnabled);
-    QCOMPARE(state.sliderEnabled, w.ManualFree->isChecked());
+    QCOMPARE(state.sliderEnabled, w.ManualFree->Checked());
     QVERIFY(state.timerActive);
 }
 
@@ -70,7 +62,20 @@ void ExpectFreeing(const TForm1 &w) {
     QVERIFY(!state.timerActive);
 }
 
-// Throws from its event handler, as a faulty handler would.
+// The status line is centred against the outer width, frame included.
+void ExpectStatusCentred(const TForm1 &w) {
+    QCOMPARE(w.StaticText1->Left(), (kOuterWidth - w.StaticText1->Width()) / 2);
+}
+
+QString ManualCaption(const TForm1 &w) {
+    return Latin1(w.ManualFree->Caption());
+}
+
+const GaugeWidget &ShownGauge(const TForm1 &w) {
+    return *qobject_cast<const GaugeWidget *>(QtWidget(*w.CGauge1));
+}
+
+// Throws from its event handler, as a faulty handler of the toolkit's would.
 class ThrowingObject final : public QObject {
 public:
     bool event(QEvent *event) override {
@@ -91,32 +96,35 @@ private slots:
         MainWindowFixture f;
         TForm1 &w = *f.window;
         QCOMPARE(Form1, &w);
-        QCOMPARE(w.windowTitle(), Latin1(kCaption));
-        QCOMPARE(w.centralWidget()->size(), QSize(398, 164));
-        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
-        QVERIFY(w.AutoFree->isChecked());
-        QVERIFY(!w.ManualFree->isChecked());
-        QCOMPARE(w.ManualFree->text(), Latin1(kManualDesigned));
-        QVERIFY(!w.TrackBar1->isEnabled());
-        QCOMPARE(w.TrackBar1->value(), 1);
-        QCOMPARE(w.TrackBar1->minimum(), 1);
-        QCOMPARE(w.TrackBar1->maximum(), 513);
-        QCOMPARE(w.TrackBar1->tickInterval(), 52);
-        QCOMPARE(w.Button1->text(), Latin1(kGo));
-        QCOMPARE(w.Timer1->interval(), 1000);
-        QVERIFY(w.Timer1->isActive());
+        const auto *window = qobject_cast<const QMainWindow *>(QtWindow(w));
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->windowTitle(), Latin1(kCaption));
+        QCOMPARE(window->centralWidget()->size(), QSize(398, 164));
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(w.AutoFree->Checked());
+        QVERIFY(!w.ManualFree->Checked());
+        QCOMPARE(ManualCaption(w), Latin1(kManualDesigned));
+        QVERIFY(!w.TrackBar1->Enabled());
+        QCOMPARE(w.TrackBar1->Position(), 1);
+        QCOMPARE(w.TrackBar1->Min(), 1);
+        QCOMPARE(w.TrackBar1->Max(), 513);
+        QCOMPARE(qobject_cast<const QSlider *>(QtWidget(*w.TrackBar1))->tickInterval(), 52);
+        QCOMPARE(Latin1(w.Button1->Caption()), Latin1(kGo));
+        QCOMPARE(w.Timer1->Interval(), 1000);
+        QVERIFY(w.Timer1->Enabled());
         // The first snapshot is on screen before the window is shown.
-        QCOMPARE(w.StaticText1->Caption(),
+        QCOMPARE(Latin1(w.StaticText1->Caption()),
                  QStringLiteral("201326592 bytes (192 MB) free / 536870912 bytes (513 MB) installed"));
         QCOMPARE(w.CGauge1->Progress(), 37);
-        QCOMPARE(w.CGauge1->ForeColor(), QColor(0, 0, 255));
-        QCOMPARE(w.ImageList1.Count(), 3);
+        QCOMPARE(w.CGauge1->ForeColor(), clBlue);
+        QCOMPARE(w.ImageList1->Count(), 3);
         for (int level = 0; level < 3; ++level) {
-            QCOMPARE(w.ImageList1.Picture(level).size(), QSize(16, 16));
+            QCOMPARE(QtPicture(w.ImageList1->Picture(level)).size(), QSize(16, 16));
         }
-        QVERIFY(w.ImageList1.Picture(0).toImage() != w.ImageList1.Picture(2).toImage());
-        QVERIFY(SameImage(w.windowIcon(), w.ImageList1.Picture(0)));
+        QVERIFY(QtPicture(w.ImageList1->Picture(0)).toImage() !=
+                QtPicture(w.ImageList1->Picture(2)).toImage());
+        QVERIFY(SameImage(window->windowIcon(), QtPicture(w.ImageList1->Picture(0))));
         QVERIFY(!f.tray->shown);
         QCOMPARE(f.memory.reads, 2); // baseline, then the first refresh
     }
@@ -126,15 +134,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("percent");
         QTest::addColumn<int>("level");
-        QTest::addColumn<QColor>("color");
-        QTest::newRow("plenty") << 201326592U << "201326592 bytes (192 MB) free" << 37 << 0
-                                << QColor(0, 0, 255);
-        QTest::newRow("low") << 100000000U << "100000000 bytes (95 MB) free" << 18 << 1
-                             << QColor(255, 255, 0);
-        QTest::newRow("critical") << 50000000U << "50000000 bytes (47 MB) free" << 9 << 2
-                                  << QColor(255, 0, 0);
+        QTest::addColumn<TColor>("color");
+        QTest::newRow("plenty") << 201326592U << "201326592 bytes (192 MB) free" << 37 << 0 << RGB(0, 0, 255);
+        QTest::newRow("low") << 100000000U << "100000000 bytes (95 MB) free" << 18 << 1 << RGB(255, 255, 0);
+        QTest::newRow("critical") << 50000000U << "50000000 bytes (47 MB) free" << 9 << 2 << RGB(255, 0, 0);
         QTest::newRow("above total") << 1073741824U << "1073741824 bytes (1024 MB) free" << 100 << 0
-                                     << QColor(0, 0, 255);
+                                     << RGB(0, 0, 255);
     }
 
     void refreshShowsTheLevel() {
@@ -142,44 +147,45 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, percent);
         QFETCH(int, level);
-        QFETCH(QColor, color);
+        QFETCH(TColor, color);
         MainWindowFixture f;
         TForm1 &w = *f.window;
         f.memory.available = available;
-        w.Timer1Timer(w.Timer1);
-        QCOMPARE(w.StaticText1->Caption(), text + QStringLiteral(" / 536870912 bytes (513 MB) installed"));
+        w.Timer1->Tick();
+        QCOMPARE(Latin1(w.StaticText1->Caption()),
+                 text + QStringLiteral(" / 536870912 bytes (513 MB) installed"));
         QCOMPARE(w.CGauge1->Progress(), percent);
         QCOMPARE(w.CGauge1->ForeColor(), color);
         QCOMPARE(w.TrayComp1->IconIndex(), level);
-        QVERIFY(SameImage(w.windowIcon(), w.ImageList1.Picture(level)));
-        // Centred against the outer width, frame included.
-        QCOMPARE(w.OuterWidth(), w.width() + 8);
-        QCOMPARE(w.StaticText1->x(), (w.OuterWidth() - w.StaticText1->width()) / 2);
-        QCOMPARE(w.StaticText1->width(),
-                 QFontMetrics(w.StaticText1->font()).horizontalAdvance(w.StaticText1->Caption()) + 2);
-        QVERIFY(w.TrayComp1->Hint().isEmpty()); // the icon is hidden: no tooltip
+        QVERIFY(SameImage(QtWindow(w)->windowIcon(), QtPicture(w.ImageList1->Picture(level))));
+        ExpectStatusCentred(w);
+        // An auto-sized text is as wide as its text, with a pixel each side.
+        const QWidget &status = *QtWidget(*w.StaticText1);
+        QCOMPARE(status.width(),
+                 QFontMetrics(status.font()).horizontalAdvance(Latin1(w.StaticText1->Caption())) + 2);
+        QVERIFY(w.TrayComp1->Hint().empty()); // the icon is hidden: no tooltip
     }
 
     void passRunsTicksAndEndsInStandby() {
         MainWindowFixture f(false);
         TForm1 &w = *f.window;
         ExpectStandby(w);
-        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QTest::mouseClick(QtWidget(*w.Button1), Qt::LeftButton);
         ExpectFreeing(w);
         QCOMPARE(w.CGauge1->Progress(), 0);
-        QCOMPARE(w.CGauge1->ForeColor(), QColor(0, 0, 255));
-        QCOMPARE(w.StaticText1->Caption(), Latin1(kAutoFreeing));
-        QCOMPARE(w.StaticText1->x(), (w.OuterWidth() - w.StaticText1->width()) / 2);
+        QCOMPARE(w.CGauge1->ForeColor(), clBlue);
+        QCOMPARE(Latin1(w.StaticText1->Caption()), Latin1(kAutoFreeing));
+        ExpectStatusCentred(w);
 
         f.memory.available = 50000000U; // the end's refresh must show a fresh snapshot
         f.heap.Open();
-        QTRY_COMPARE_WITH_TIMEOUT(w.Button1->text(), Latin1(kGo), kPassTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(Latin1(w.Button1->Caption()), Latin1(kGo), kPassTimeoutMs);
         ExpectStandby(w);
         QCOMPARE(w.FreeThread, nullptr);
         QCOMPARE(f.sound.plays, 1);
         QCOMPARE(w.CGauge1->Progress(), 9);
-        QCOMPARE(w.CGauge1->ForeColor(), QColor(255, 0, 0));
-        QVERIFY(w.StaticText1->Caption().startsWith(QStringLiteral("50000000 bytes")));
+        QCOMPARE(w.CGauge1->ForeColor(), clRed);
+        QVERIFY(Latin1(w.StaticText1->Caption()).startsWith(QStringLiteral("50000000 bytes")));
     }
 
     void ticksCountOnTheGauge() {
@@ -190,126 +196,139 @@ private slots:
             w.GaugeTick();
             QCOMPARE(w.CGauge1->Progress(), tick);
         }
-        QCOMPARE(w.CGauge1->ForeColor(), QColor(0, 0, 255));
+        QCOMPARE(w.CGauge1->ForeColor(), clBlue);
     }
 
     void stopWhileAllocatingEndsWithoutTicks() {
         MainWindowFixture f(false);
         TForm1 &w = *f.window;
-        w.Button1->click();
+        w.Button1->Click();
         f.heap.WaitForRequest();
-        w.Button1->click(); // "&Stop"
-        w.Button1->click(); // twice is the same as once
+        w.Button1->Click(); // "&Stop"
+        w.Button1->Click(); // twice is the same as once
         ExpectFreeing(w);   // nothing changes until the worker ends
         QCOMPARE(w.CGauge1->Progress(), 0);
-        const int gaugeChangesBefore = w.CGauge1->ChangeCount();
+        const int gaugeChangesBefore = ShownGauge(w).ChangeCount();
         f.heap.Open();
-        QTRY_COMPARE_WITH_TIMEOUT(w.Button1->text(), Latin1(kGo), kPassTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(Latin1(w.Button1->Caption()), Latin1(kGo), kPassTimeoutMs);
         ExpectStandby(w);
         QCOMPARE(f.sound.plays, 1);
         // Only the end's refresh touched the gauge: progress to 37 and the colour stays blue.
-        QCOMPARE(w.CGauge1->ChangeCount(), gaugeChangesBefore + 1);
+        QCOMPARE(ShownGauge(w).ChangeCount(), gaugeChangesBefore + 1);
     }
 
     void manualPassSaysWhatItAttempts() {
         MainWindowFixture f(false);
         TForm1 &w = *f.window;
-        w.ManualFree->click();
-        QVERIFY(w.TrackBar1->isEnabled());
-        w.TrackBar1->setValue(64);
-        w.Button1->click();
-        QCOMPARE(w.StaticText1->Caption(), QStringLiteral("Attempting to free 64 MB..."));
-        QCOMPARE(w.StaticText1->x(), (w.OuterWidth() - w.StaticText1->width()) / 2);
+        w.ManualFree->SetChecked(true);
+        QVERIFY(w.TrackBar1->Enabled());
+        w.TrackBar1->SetPosition(64);
+        w.TrackBar1->Changed();
+        w.Button1->Click();
+        QCOMPARE(Latin1(w.StaticText1->Caption()), QStringLiteral("Attempting to free 64 MB..."));
+        ExpectStatusCentred(w);
         f.heap.Open();
-        QTRY_COMPARE_WITH_TIMEOUT(w.Button1->text(), Latin1(kGo), kPassTimeoutMs);
-        QVERIFY(w.TrackBar1->isEnabled()); // manual mode is still chosen
-        QVERIFY(w.ManualFree->isChecked());
+        QTRY_COMPARE_WITH_TIMEOUT(Latin1(w.Button1->Caption()), Latin1(kGo), kPassTimeoutMs);
+        QVERIFY(w.TrackBar1->Enabled()); // manual mode is still chosen
+        QVERIFY(w.ManualFree->Checked());
     }
 
     void onlyTheExactGoCaptionStartsAPass() {
         MainWindowFixture f;
         TForm1 &w = *f.window;
-        w.Button1->setText(QStringLiteral("&go!")); // differs in letter case: counts as freeing
-        w.Button1->click();
+        w.Button1->SetCaption("&go!"); // differs in letter case: counts as freeing
+        w.Button1->Click();
         QCOMPARE(w.FreeThread, nullptr);
-        QVERIFY(w.AutoFree->isEnabled());
+        QVERIFY(w.AutoFree->Enabled());
         QCOMPARE(f.sound.plays, 0);
     }
 
     void sliderAndManualCaption() {
         MainWindowFixture f;
         TForm1 &w = *f.window;
-        QCOMPARE(w.ManualFree->text(), Latin1(kManualDesigned)); // setting the range sent nothing
-        w.ManualFree->click();
-        QVERIFY(w.TrackBar1->isEnabled());
-        QCOMPARE(w.ManualFree->text(), Latin1(kManualDesigned));
+        QCOMPARE(ManualCaption(w), Latin1(kManualDesigned)); // setting the range sent nothing
+        w.ManualFree->SetChecked(true);
+        QVERIFY(w.TrackBar1->Enabled());
+        QCOMPARE(ManualCaption(w), Latin1(kManualDesigned));
 
-        w.TrackBar1->setValue(37);
-        QCOMPARE(w.ManualFree->text(), QStringLiteral("&Try to free 37 MB of RAM?"));
+        // A key at the minimum leaves the position but still notifies: the
+        // caption is rebuilt with its own access letter.
+        QWidget *slider = QtWidget(*w.TrackBar1);
+        QTest::keyClick(slider, Qt::Key_Left);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.TrackBar1->Position(), 1);
+        QCOMPARE(ManualCaption(w), QStringLiteral("&Try to free 1 MB of RAM?"));
 
-        // Away and back: the position is 1 again but the caption is rebuilt.
-        w.TrackBar1->triggerAction(QSlider::SliderSingleStepSub);
-        w.TrackBar1->setValue(1);
-        QCOMPARE(w.ManualFree->text(), QStringLiteral("&Try to free 1 MB of RAM?"));
+        // Arrow keys step by 1, page keys by 2.
+        QTest::keyClick(slider, Qt::Key_Right);
+        QCOMPARE(w.TrackBar1->Position(), 2);
+        QTest::keyClick(slider, Qt::Key_PageUp);
+        QCOMPARE(w.TrackBar1->Position(), 4);
+        QCoreApplication::processEvents();
+        QCOMPARE(ManualCaption(w), QStringLiteral("&Try to free 4 MB of RAM?"));
 
-        // Arrow keys step by 1, page keys by 2; a step at the minimum still notifies.
-        w.TrackBar1->setFocus();
-        QTest::keyClick(w.TrackBar1, Qt::Key_Right);
-        QCOMPARE(w.TrackBar1->value(), 2);
-        QTest::keyClick(w.TrackBar1, Qt::Key_PageUp);
-        QCOMPARE(w.TrackBar1->value(), 4);
+        w.TrackBar1->SetPosition(37);
+        w.TrackBar1->Changed();
+        QCOMPARE(ManualCaption(w), QStringLiteral("&Try to free 37 MB of RAM?"));
 
-        w.StaticText2Click(w.StaticText2);
-        QVERIFY(w.AutoFree->isChecked());
-        QVERIFY(!w.ManualFree->isChecked());
-        QVERIFY(!w.TrackBar1->isEnabled());
-        QCOMPARE(w.TrackBar1->value(), 4);
-        QCOMPARE(w.ManualFree->text(), QStringLiteral("&Try to free 4 MB of RAM?"));
-        w.StaticText2Click(w.StaticText2); // again: nothing changes
-        QVERIFY(w.AutoFree->isChecked());
-        QVERIFY(!w.TrackBar1->isEnabled());
+        w.StaticText2->Click();
+        QVERIFY(w.AutoFree->Checked());
+        QVERIFY(!w.ManualFree->Checked());
+        QVERIFY(!w.TrackBar1->Enabled());
+        QCOMPARE(w.TrackBar1->Position(), 37);
+        QCOMPARE(ManualCaption(w), QStringLiteral("&Try to free 37 MB of RAM?"));
+        w.StaticText2->Click(); // again: nothing changes
+        QVERIFY(w.AutoFree->Checked());
+        QVERIFY(!w.TrackBar1->Enabled());
     }
 
     void clickingTheAutoFreeTextSelectsIt() {
         MainWindowFixture f;
         TForm1 &w = *f.window;
-        w.show();
-        w.ManualFree->click();
-        QTest::mouseClick(w.StaticText2, Qt::LeftButton);
-        QVERIFY(w.AutoFree->isChecked());
-        QVERIFY(!w.TrackBar1->isEnabled());
+        w.Show();
+        w.ManualFree->SetChecked(true);
+        QVERIFY(w.TrackBar1->Enabled());
+        QTest::mouseClick(QtWidget(*w.StaticText2), Qt::LeftButton);
+        QVERIFY(w.AutoFree->Checked());
+        QVERIFY(!w.ManualFree->Checked());
+        QVERIFY(!w.TrackBar1->Enabled());
     }
 
     void exitEndsWithStatusZero() {
         MainWindowFixture f;
-        f.window->Exit1->trigger();
-        QCOMPARE(f.endedWith, std::optional<int>(0));
-        f.endedWith.reset();
-        f.window->Exit2->trigger();
-        QCOMPARE(f.endedWith, std::optional<int>(0));
+        for (TMenuItem *exit : {f.window->Exit1, f.window->Exit2}) {
+            f.endedWith.reset();
+            exit->Click();
+            QCOMPARE(f.endedWith, std::optional<int>(0));
+        }
         QCOMPARE(f.sound.plays, 0);
     }
 
     void windowGoneDuringAPassIsNeverTouched() {
         auto f = std::make_unique<MainWindowFixture>(false);
-        f->window->Button1->click();
+        f->window->Button1->Click();
         f->heap.WaitForRequest();
         f->window.reset(); // the window closes while the worker allocates
         QVERIFY(Form1 == nullptr);
         f->heap.Open(); // the worker goes on, ticks into nothing, ends without waiting
+        f->heap.WaitUntilIdle();
         QTest::qWait(200);
         QCOMPARE(f->sound.plays, 0);
     }
 
     void errorInAHandlerIsShownAndTheLoopGoesOn() {
-        RecordingErrorBox errors;
-        const ErrorBoxInUse inUse(errors);
+        MainWindowFixture f;
+        f.window->Button1->OnClick = [](TObject * /*Sender*/) {
+            throw std::runtime_error("Handler failed");
+        };
+        QTest::mouseClick(QtWidget(*f.window->Button1), Qt::LeftButton);
+        // What escapes the toolkit's own handlers is shown too.
         ThrowingObject thrower;
         QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
         bool later = false;
         QTimer::singleShot(0, [&later] { later = true; });
         QTRY_VERIFY(later);
-        QCOMPARE(errors.messages, std::vector<std::string>{"Handler failed"});
+        QCOMPARE(f.errors.messages, (std::vector<std::string>{"Handler failed", "Handler failed"}));
         QCOMPARE(ErrorBoxText("Handler failed"), std::string("Handler failed."));
     }
 
@@ -361,19 +380,18 @@ private slots:
         };
         TForm1 window(std::move(services));
         QCOMPARE(errors.messages, std::vector<std::string>{"No figures"});
-        window.show();
-        QVERIFY(window.isVisible());
+        window.Show();
+        QVERIFY(QtWindow(window)->isVisible());
     }
 
     void failureWhileBuildingTheWindowEndsWithNonZeroStatus() {
-        auto &app = static_cast<TApplication &>(*QCoreApplication::instance());
         RecordingErrorBox errors;
         const ErrorBoxInUse inUse(errors);
         MainWindowServices services;
         services.notificationArea = []() -> std::unique_ptr<NotificationArea> {
             throw std::runtime_error("No notification area");
         };
-        const int status = RunProgram(app, std::move(services));
+        const int status = RunProgram(*Application, std::move(services));
         QCOMPARE(status, kStartupFailureStatus);
         QCOMPARE(errors.messages, std::vector<std::string>{"No notification area"});
         QVERIFY(Form1 == nullptr);
@@ -381,8 +399,7 @@ private slots:
 };
 
 int main(int argc, char **argv) {
-    TApplication app(argc, argv);
-    InstallFontSubstitutes();
+    const auto app = CreateApplication(argc, argv);
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

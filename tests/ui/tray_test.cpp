@@ -2,15 +2,12 @@
 
 #include "DBusMenuExporter.h"
 #include "ErrorText.h"
-#include "Fonts.h"
-#include "TApplication.h"
-#include "TTrayIcon.h"
+#include "QtPeers.h"
 #include "Unit1.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -19,22 +16,32 @@ namespace {
 // A shown main window over a fake notification area.
 struct TrayFixture : MainWindowFixture {
     explicit TrayFixture(bool trayAvailable = true) : MainWindowFixture(true, trayAvailable) {
-        window->show();
+        window->Show();
     }
 
-    void GoToTray() const { window->GotoTray1->trigger(); }
-    void Refresh() const { window->Timer1Timer(window->Timer1); }
+    // As the user chooses it in the main menu.
+    void GoToTray() const { QtAction(*window->GotoTray1)->trigger(); }
+    void Refresh() const { window->Timer1->Tick(); }
 };
 
 void ExpectOnScreen(const TrayFixture &f) {
-    QVERIFY(f.window->isVisible());
+    QVERIFY(QtWindow(*f.window)->isVisible());
     QVERIFY(!f.tray->shown);
     QVERIFY(!f.window->TrayComp1->Visible());
 }
 
+void ExpectIcon(const TrayFixture &f, int level) {
+    QCOMPARE(f.tray->images, f.window->ImageList1);
+    QCOMPARE(f.tray->iconIndex, level);
+}
+
 constexpr const char *kHint512 = "Brevora Lite: 192 MB free / 513 MB total";
 
+enum class Way { DoubleClick, RestoreInTheMenu, Activate };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Way)
 
 class TrayTest : public QObject {
     Q_OBJECT
@@ -46,39 +53,39 @@ private slots:
         f.Refresh();
         f.GoToTray();
         QVERIFY(f.tray->shown);
-        QVERIFY(!f.window->isVisible());
-        QVERIFY(SameImage(f.tray->icon, f.window->ImageList1.Picture(1)));
-        QVERIFY(f.tray->toolTip.isEmpty());
+        QVERIFY(!QtWindow(*f.window)->isVisible());
+        ExpectIcon(f, 1);
+        QVERIFY(f.tray->toolTip.empty());
 
         f.memory.available = 201326592U; // level 0 at the next refresh
         f.Refresh();
-        QCOMPARE(f.tray->toolTip, QString::fromLatin1(kHint512));
-        QVERIFY(SameImage(f.tray->icon, f.window->ImageList1.Picture(0)));
+        QCOMPARE(Latin1(f.tray->toolTip), Latin1(kHint512));
+        ExpectIcon(f, 0);
     }
 
     void restoreByGestureOrMenu_data() {
-        QTest::addColumn<int>("way");
+        QTest::addColumn<Way>("way");
         QTest::addColumn<bool>("activateOnly");
-        QTest::newRow("double-click") << 0 << false;
-        QTest::newRow("Restore in the pop-up menu") << 1 << false;
-        QTest::newRow("activate on a StatusNotifierItem host") << 2 << true;
+        QTest::newRow("double-click") << Way::DoubleClick << false;
+        QTest::newRow("Restore in the pop-up menu") << Way::RestoreInTheMenu << false;
+        QTest::newRow("activate on a StatusNotifierItem host") << Way::Activate << true;
     }
 
     void restoreByGestureOrMenu() {
-        QFETCH(int, way);
+        QFETCH(Way, way);
         QFETCH(bool, activateOnly);
         TrayFixture f;
         f.tray->activateOnly = activateOnly;
         f.GoToTray();
-        QVERIFY(!f.window->isVisible());
+        QVERIFY(!QtWindow(*f.window)->isVisible());
         switch (way) {
-        case 0:
+        case Way::DoubleClick:
             f.tray->Make(NotificationArea::Gesture::LeftDoubleClick);
             break;
-        case 1:
-            f.window->Restore2->trigger();
+        case Way::RestoreInTheMenu:
+            QtAction(*f.window->Restore2)->trigger();
             break;
-        default:
+        case Way::Activate:
             f.tray->Make(NotificationArea::Gesture::Activate);
             break;
         }
@@ -92,18 +99,20 @@ private slots:
              {NotificationArea::Gesture::LeftClick, NotificationArea::Gesture::MiddleClick,
               NotificationArea::Gesture::Activate}) {
             f.tray->Make(gesture);
-            QVERIFY(!f.window->isVisible());
+            QVERIFY(!QtWindow(*f.window)->isVisible());
             QVERIFY(f.tray->shown);
         }
     }
 
     void popupMenuHasExitAboveBoldRestore() {
         TrayFixture f;
-        const QList<QAction *> items = f.window->PopupMenu2->actions();
+        const QMenu &menu = *QtMenu(*f.window->PopupMenu2);
+        const QList<QAction *> items = menu.actions();
         QCOMPARE(items.size(), 2);
         QCOMPARE(items[0]->text(), QStringLiteral("E&xit"));
         QCOMPARE(items[1]->text(), QStringLiteral("&Restore"));
-        QCOMPARE(f.window->PopupMenu2->defaultAction(), items[1]);
+        QCOMPARE(menu.defaultAction(), items[1]);
+        QCOMPARE(items[1], QtAction(*f.window->Restore2));
     }
 
     void noNotificationAreaShowsTheBoxAndTheWindowStays() {
@@ -112,7 +121,7 @@ private slots:
         QCOMPARE(f.errors.messages, std::vector<std::string>{"Cannot Create System Shell Notification Icon"});
         QCOMPARE(ErrorBoxText(f.errors.messages[0]),
                  std::string("Cannot Create System Shell Notification Icon."));
-        QVERIFY(f.window->isVisible());
+        QVERIFY(QtWindow(*f.window)->isVisible());
         QVERIFY(!f.window->TrayComp1->Visible());
     }
 
@@ -124,53 +133,55 @@ private slots:
         f.memory.available = 50000000U;
         f.Refresh(); // hidden icon: its tooltip is left as it was
         f.GoToTray();
-        QCOMPARE(f.tray->toolTip, QString::fromLatin1(kHint512));
+        QCOMPARE(Latin1(f.tray->toolTip), Latin1(kHint512));
         f.Refresh();
-        QCOMPARE(f.tray->toolTip, QStringLiteral("Brevora Lite: 47 MB free / 513 MB total"));
+        QCOMPARE(Latin1(f.tray->toolTip), QStringLiteral("Brevora Lite: 47 MB free / 513 MB total"));
     }
 
     void tooltipsOfSixtyFourCharactersOrMoreAreIgnored() {
         TrayFixture f;
         f.GoToTray();
         TTrayIcon &icon = *f.window->TrayComp1;
-        icon.SetHint(QStringLiteral("short"));
-        icon.SetHint(QString(64, QLatin1Char('x')));
-        QCOMPARE(icon.Hint(), QStringLiteral("short"));
-        QCOMPARE(f.tray->toolTip, QStringLiteral("short"));
-        icon.SetHint(QString(63, QLatin1Char('y')));
-        QCOMPARE(f.tray->toolTip, QString(63, QLatin1Char('y')));
+        icon.SetHint("short");
+        icon.SetHint(std::string(64, 'x'));
+        QCOMPARE(Latin1(icon.Hint()), QStringLiteral("short"));
+        QCOMPARE(Latin1(f.tray->toolTip), QStringLiteral("short"));
+        icon.SetHint(std::string(63, 'y'));
+        QCOMPARE(Latin1(f.tray->toolTip), QString(63, QLatin1Char('y')));
     }
 
     void refreshesHandOnlyWhatChanged() {
         TrayFixture f;
         f.GoToTray();
-        const qint64 windowIcon = f.window->windowIcon().cacheKey();
+        const QWidget &window = *QtWindow(*f.window);
+        const qint64 windowIcon = window.windowIcon().cacheKey();
         for (int i = 0; i < 3; ++i) {
             f.Refresh();
         }
         QCOMPARE(f.tray->iconsHanded, 0);
         QCOMPARE(f.tray->toolTipsHanded, 1); // the first tooltip
-        QCOMPARE(f.window->windowIcon().cacheKey(), windowIcon);
+        QCOMPARE(window.windowIcon().cacheKey(), windowIcon);
 
         f.memory.available = 200000000U; // other figures, same level
         f.Refresh();
         f.Refresh();
         QCOMPARE(f.tray->iconsHanded, 0);
         QCOMPARE(f.tray->toolTipsHanded, 2);
-        QCOMPARE(f.window->windowIcon().cacheKey(), windowIcon);
+        QCOMPARE(window.windowIcon().cacheKey(), windowIcon);
 
         f.memory.available = 100000000U; // level 1
         f.Refresh();
         f.Refresh();
         QCOMPARE(f.tray->iconsHanded, 1);
-        QVERIFY(SameImage(f.tray->icon, f.window->ImageList1.Picture(1)));
-        QVERIFY(f.window->windowIcon().cacheKey() != windowIcon);
+        ExpectIcon(f, 1);
+        QVERIFY(window.windowIcon().cacheKey() != windowIcon);
+        QVERIFY(SameImage(window.windowIcon(), QtPicture(f.window->ImageList1->Picture(1))));
     }
 
     void hostGoneBringsTheWindowBack() {
         TrayFixture f;
         f.GoToTray();
-        QVERIFY(!f.window->isVisible());
+        QVERIFY(!QtWindow(*f.window)->isVisible());
         f.tray->LoseHost();
         ExpectOnScreen(f);
         QVERIFY(f.errors.messages.empty());
@@ -192,12 +203,12 @@ private slots:
         QCOMPARE(f.tray->menu, f.window->PopupMenu2);
         f.tray->activateOnly = true;
         f.GoToTray();
-        const QPoint at(200, 150);
-        f.tray->Make(NotificationArea::Gesture::MenuRequest, at);
-        QTRY_VERIFY(f.window->PopupMenu2->isVisible());
-        QCOMPARE(f.window->PopupMenu2->pos(), at);
-        f.window->PopupMenu2->close();
-        QVERIFY(!f.window->isVisible());
+        f.tray->Make(NotificationArea::Gesture::MenuRequest, {200, 150});
+        QMenu &menu = *QtMenu(*f.window->PopupMenu2);
+        QTRY_VERIFY(menu.isVisible());
+        QCOMPARE(menu.pos(), QPoint(200, 150));
+        menu.close();
+        QVERIFY(!QtWindow(*f.window)->isVisible());
     }
 
     void menuLabelsUseUnderscoreMarks_data() {
@@ -235,8 +246,7 @@ private slots:
 };
 
 int main(int argc, char **argv) {
-    TApplication app(argc, argv);
-    InstallFontSubstitutes();
+    const auto app = CreateApplication(argc, argv);
     TrayTest test;
     return QTest::qExec(&test, argc, argv);
 }
