@@ -32,6 +32,12 @@ mkdir -p "$(dirname "$prefix")"
     [[ -x "$wineserver" ]] || wineserver=wineserver
     "$wineserver" --wait 2>/dev/null || true
   fi
+  # Wine's own faces (MS Sans Serif, Tahoma: Debian package fonts-wine) where
+  # its programs look for them; elsewhere every face falls back to one sans.
+  fonts=$prefix/drive_c/windows/Fonts
+  if [[ -d /usr/share/wine/fonts && -d "$fonts" && ! -e "$fonts/sserife.fon" ]]; then
+    ln -sf /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
+  fi
 ) 9>"$prefix.lock"
 
 exec "$wine" "$@"

@@ -1,0 +1,62 @@
+// What screen readers are told beyond what a control says itself: names,
+// links and decorations, as annotations of the control's window.
+#include "Win32Backend.h"
+
+#include <initguid.h> // defines the property identifiers of oleacc.h here
+
+#include <oleacc.h>
+
+#include <string>
+
+namespace win32 {
+
+namespace {
+
+// The annotation service, or null where the system has none.
+IAccPropServices *Annotations() {
+    static IAccPropServices *services = [] {
+        IAccPropServices *made = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IAccPropServices, reinterpret_cast<void **>(&made)))) {
+            made = nullptr;
+        }
+        return made;
+    }();
+    return services;
+}
+
+std::wstring Wide(const std::string &text) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+void AnnotateNumber(HWND window, const MSAAPROPID &property, LONG value) {
+    if (IAccPropServices *services = Annotations()) {
+        VARIANT number;
+        VariantInit(&number);
+        number.vt = VT_I4;
+        number.lVal = value;
+        services->SetHwndProp(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, property, number);
+    }
+}
+
+} // namespace
+
+void AnnotateName(HWND window, const std::string &name) {
+    if (IAccPropServices *services = Annotations()) {
+        services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                                 Wide(name).c_str());
+    }
+}
+
+void AnnotateAsLink(HWND window) {
+    AnnotateNumber(window, PROPID_ACC_ROLE, ROLE_SYSTEM_LINK);
+}
+
+void AnnotateAsDecoration(HWND window) {
+    AnnotateNumber(window, PROPID_ACC_STATE, STATE_SYSTEM_INVISIBLE);
+}
+
+} // namespace win32

@@ -1,0 +1,349 @@
+// The Win32 widget set: the message loop, calls posted from any thread, the
+// timers, and the desktop's services (error box, shell, sound).
+#include "Win32Backend.h"
+
+#include "AppTexts.h"
+#include "Controls.h"
+#include "ErrorText.h"
+#include "Forms.h"
+#include "Win32Peers.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace win32 {
+
+namespace {
+
+constexpr const char *kMessageWindowClass = "BrevoraMessages";
+constexpr UINT kRunPosted = WM_APP + 1;
+
+WidgetSet *current = nullptr;
+
+class MessageErrorBox final : public ErrorBox {
+public:
+    void Show(const std::string &message) override {
+        HWND owner = GetActiveWindow();
+        if (owner == nullptr && Widgets().MainForm() != nullptr && Widgets().MainForm()->Visible()) {
+            owner = Widgets().MainForm()->Handle();
+        }
+        const OtherWindowsDisabled disabled(owner);
+        MessageBoxA(owner, ErrorBoxText(message).c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
+    }
+};
+
+class SystemShell final : public ShellOpener {
+public:
+    void Open(const std::string &address, const TForm *parent) override {
+        SystemCalls().shellExecute(parent != nullptr ? Win32Window(*parent) : nullptr, "open",
+                                   address.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+    }
+};
+
+class SystemSound final : public ExclamationSound {
+public:
+    void Play() override { SystemCalls().messageBeep(MB_ICONEXCLAMATION); }
+};
+
+class TimerPeer final : public TTimerPeer {
+public:
+    TimerPeer(WidgetSet &widgets, std::function<void()> tick)
+        : widgets_(widgets), id_(widgets.AddTimer(std::move(tick))) {}
+    ~TimerPeer() override { widgets_.RemoveTimer(id_); }
+    TimerPeer(const TimerPeer &) = delete;
+    TimerPeer &operator=(const TimerPeer &) = delete;
+
+    void Start(int intervalMs) override { widgets_.SetTimerRunning(id_, true, intervalMs); }
+    void Stop() override { widgets_.SetTimerRunning(id_, false, 0); }
+
+private:
+    WidgetSet &widgets_;
+    UINT_PTR id_;
+};
+
+} // namespace
+
+OtherWindowsDisabled::OtherWindowsDisabled(HWND keep) : keep_(keep) {
+    EnumThreadWindows(GetCurrentThreadId(), &OtherWindowsDisabled::Visit, reinterpret_cast<LPARAM>(this));
+}
+
+OtherWindowsDisabled::~OtherWindowsDisabled() {
+    for (HWND window : disabled_) {
+        if (IsWindow(window) != FALSE) {
+            EnableWindow(window, TRUE);
+        }
+    }
+}
+
+BOOL CALLBACK OtherWindowsDisabled::Visit(HWND window, LPARAM self) {
+    auto *that = reinterpret_cast<OtherWindowsDisabled *>(self);
+    if (window != that->keep_ && IsWindowVisible(window) != FALSE && IsWindowEnabled(window) != FALSE) {
+        EnableWindow(window, FALSE);
+        that->disabled_.push_back(window);
+    }
+    return TRUE;
+}
+
+WidgetSet &Widgets() {
+    return *current;
+}
+
+WidgetSet::WidgetSet()
+    : errorBox_(std::make_unique<MessageErrorBox>()), shell_(std::make_unique<SystemShell>()),
+      sound_(std::make_unique<SystemSound>()) {
+    const INITCOMMONCONTROLSEX controls{.dwSize = sizeof(INITCOMMONCONTROLSEX),
+                                        .dwICC = ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA messages{};
+    messages.cbSize = sizeof messages;
+    messages.lpfnWndProc = &WidgetSet::MessageProc;
+    messages.hInstance = instance;
+    messages.lpszClassName = kMessageWindowClass;
+    RegisterClassExA(&messages);
+    messageWindow_ =
+        CreateWindowExA(0, kMessageWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+    SetWindowLongPtrA(messageWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    current = this;
+}
+
+WidgetSet::~WidgetSet() {
+    for (const auto &[id, timer] : timers_) {
+        if (timer.running) {
+            KillTimer(messageWindow_, id);
+        }
+    }
+    DestroyWindow(messageWindow_);
+    if (current == this) {
+        current = nullptr;
+    }
+}
+
+std::unique_ptr<TFormPeer> WidgetSet::CreateForm(TForm &form, const TFormDesign &design, TForm *owner) {
+    return std::make_unique<Form>(*this, form, design, owner != nullptr ? &FormPeerOf(*owner) : nullptr);
+}
+
+std::unique_ptr<TControlPeer> WidgetSet::CreateControl(TControl &control, const TControlDesign &design,
+                                                       TForm &form, TControl *parent) {
+    return std::make_unique<Control>(FormPeerOf(form), control, design,
+                                     parent != nullptr ? &static_cast<Control &>(parent->Peer()) : nullptr);
+}
+
+std::unique_ptr<TMenuPeer> WidgetSet::CreateMenu(TForm &form, bool popup) {
+    return MakeMenu(*this, FormPeerOf(form), popup);
+}
+
+std::unique_ptr<TTimerPeer> WidgetSet::CreateTimer(std::function<void()> tick) {
+    return std::make_unique<TimerPeer>(*this, std::move(tick));
+}
+
+std::unique_ptr<TImageListPeer> WidgetSet::CreateImageList() {
+    return std::make_unique<ImageList>();
+}
+
+std::unique_ptr<NotificationArea> WidgetSet::CreateNotificationArea() {
+    return MakeNotificationArea();
+}
+
+ErrorBox &WidgetSet::StandardErrorBox() {
+    return *errorBox_;
+}
+
+ShellOpener &WidgetSet::Shell() {
+    return *shell_;
+}
+
+ExclamationSound &WidgetSet::Sound() {
+    return *sound_;
+}
+
+int WidgetSet::Run() {
+    MSG message{};
+    for (;;) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0) {
+            return static_cast<int>(message.wParam);
+        }
+        if (got == -1) {
+            return 0;
+        }
+        Dispatch(message);
+    }
+}
+
+bool WidgetSet::RunUntil(const std::function<bool()> &done) {
+    MSG message{};
+    while (!done()) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(message.wParam)); // for the outer loop
+            return false;
+        }
+        if (got == -1) {
+            return false;
+        }
+        Dispatch(message);
+    }
+    return true;
+}
+
+void WidgetSet::Dispatch(MSG &message) {
+    HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (Form *form = FormOf(root)) {
+        if (message.message == WM_KEYDOWN && form->TranslateKey(message)) {
+            return;
+        }
+        // Enter for the default button, Space, the "&" letters and Escape.
+        if (IsDialogMessageA(root, &message) != FALSE) {
+            return;
+        }
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
+void WidgetSet::Post(std::function<void()> call) {
+    {
+        const std::lock_guard lock(postedMutex_);
+        posted_.push_back(std::move(call));
+    }
+    PostMessageA(messageWindow_, kRunPosted, 0, 0);
+}
+
+void WidgetSet::RunOnePosted() {
+    std::function<void()> call;
+    {
+        const std::lock_guard lock(postedMutex_);
+        if (posted_.empty()) {
+            return;
+        }
+        call = std::move(posted_.front());
+        posted_.pop_front();
+    }
+    TApplication::RunHandler(call);
+}
+
+void WidgetSet::AddForm(Form &form) {
+    forms_.push_back(&form);
+    if (mainForm_ == nullptr && form.Object().Owner() == nullptr) {
+        mainForm_ = &form;
+    }
+}
+
+void WidgetSet::RemoveForm(Form &form) {
+    std::erase(forms_, &form);
+    if (mainForm_ == &form) {
+        mainForm_ = nullptr;
+    }
+}
+
+Form *WidgetSet::FormOf(HWND window) const {
+    if (window == nullptr) {
+        return nullptr;
+    }
+    const auto found = std::find_if(forms_.begin(), forms_.end(),
+                                    [window](const Form *form) { return form->Handle() == window; });
+    return found != forms_.end() ? *found : nullptr;
+}
+
+UINT WidgetSet::AddCommand(std::function<void()> command) {
+    const UINT id = nextCommand_++;
+    commands_.emplace(id, std::move(command));
+    return id;
+}
+
+void WidgetSet::RemoveCommand(UINT id) {
+    commands_.erase(id);
+}
+
+void WidgetSet::RunCommand(UINT id) {
+    const auto found = commands_.find(id);
+    if (found != commands_.end()) {
+        const std::function<void()> command = found->second; // the item may go while it runs
+        command();
+    }
+}
+
+UINT_PTR WidgetSet::AddTimer(std::function<void()> tick) {
+    const UINT_PTR id = nextTimer_++;
+    timers_.emplace(id, Timer{.tick = std::move(tick)});
+    return id;
+}
+
+void WidgetSet::RemoveTimer(UINT_PTR id) {
+    SetTimerRunning(id, false, 0);
+    timers_.erase(id);
+}
+
+void WidgetSet::SetTimerRunning(UINT_PTR id, bool running, int intervalMs) {
+    const auto found = timers_.find(id);
+    if (found == timers_.end()) {
+        return;
+    }
+    if (running) {
+        // Setting a running timer again starts its interval anew.
+        SetTimer(messageWindow_, id, static_cast<UINT>(std::max(intervalMs, 1)), nullptr);
+    } else if (found->second.running) {
+        KillTimer(messageWindow_, id);
+    }
+    found->second.running = running;
+}
+
+std::vector<UINT_PTR> WidgetSet::RunningTimers() const {
+    std::vector<UINT_PTR> running;
+    for (const auto &[id, timer] : timers_) {
+        if (timer.running) {
+            running.push_back(id);
+        }
+    }
+    return running;
+}
+
+LRESULT CALLBACK WidgetSet::MessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto *self = reinterpret_cast<WidgetSet *>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self != nullptr) {
+        if (message == kRunPosted) {
+            self->RunOnePosted();
+            return 0;
+        }
+        if (message == WM_TIMER) {
+            const auto found = self->timers_.find(static_cast<UINT_PTR>(wParam));
+            if (found != self->timers_.end() && found->second.running) {
+                const std::function<void()> tick = found->second.tick; // the timer may go while it runs
+                tick();
+            }
+            return 0;
+        }
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace win32
+
+Win32SystemCalls RealSystemCalls() {
+    return {
+        .notifyIcon = [](DWORD message, NOTIFYICONDATAA &data) { return Shell_NotifyIconA(message, &data); },
+        .shellExecute = [](HWND parent, const char *verb, const char *file, const char *parameters,
+                           const char *directory,
+                           int show) { ShellExecuteA(parent, verb, file, parameters, directory, show); },
+        .messageBeep = [](UINT type) { MessageBeep(type); },
+    };
+}
+
+Win32SystemCalls &SystemCalls() {
+    static Win32SystemCalls calls = RealSystemCalls();
+    return calls;
+}
+
+HWND Win32TimerWindow() {
+    return win32::Widgets().MessageWindow();
+}
+
+std::vector<UINT_PTR> Win32RunningTimers() {
+    return win32::Widgets().RunningTimers();
+}
+
+std::unique_ptr<TApplication> CreateApplication(int & /*argc*/, char ** /*argv*/) {
+    return std::make_unique<TApplication>(std::make_unique<win32::WidgetSet>());
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The Windows headers, in one place: single-byte ("A") functions, as the
+// program's texts are in the system code page.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+// The class library's RGB takes 0xRRGGBB colours; Windows' macro of the same
+// name would rewrite every use of it.
+#undef RGB

@@ -1,0 +1,318 @@
+#pragma once
+
+// The peers of the Win32 back end and the widget set that makes them; shared
+// by the back end's files only.
+
+#include "Win32Api.h"
+
+#include "Classes.h"
+#include "Components.h"
+#include "Services.h"
+#include "WidgetSet.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace win32 {
+
+// ---- Pixels, fonts and colours ----
+
+inline constexpr int kDesignDpi = 96;
+
+// A designed length at `dpi`.
+[[nodiscard]] int Scale(int designed, int dpi);
+[[nodiscard]] int SystemDpi();
+[[nodiscard]] int WindowDpi(HWND window);
+[[nodiscard]] int SystemMetric(int index, int dpi);
+// The outer size of a window whose client area is `client`.
+[[nodiscard]] RECT OuterRect(RECT client, DWORD style, bool menu, DWORD exStyle, int dpi);
+[[nodiscard]] COLORREF ColorRefOf(TColor color);
+[[nodiscard]] HFONT CreateLookFont(const TFontLook &look, int dpi);
+
+// ---- Pictures of the program's resources (resources/Pictures.h) ----
+
+struct PictureSize {
+    int Width = 0;
+    int Height = 0;
+    bool IsIcon = false;
+};
+
+// The picture's own size in designed pixels; zero where there is none.
+[[nodiscard]] PictureSize SizeOfPicture(const char *name);
+// The picture as an icon of size × size pixels, drawn from whichever of the
+// drawings (smallest first) comes closest from above. Kept until the end.
+[[nodiscard]] HICON IconOf(std::span<const char *const> drawings, int size);
+[[nodiscard]] HBITMAP BitmapOf(const char *name);
+
+// ---- What screen readers are told ----
+
+void AnnotateName(HWND window, const std::string &name);
+void AnnotateAsLink(HWND window);
+void AnnotateAsDecoration(HWND window);
+
+class Form;
+class Control;
+
+// Disables the thread's other shown windows for as long as it lives: what a
+// modal window or the error box does to the rest of the program.
+class OtherWindowsDisabled {
+public:
+    explicit OtherWindowsDisabled(HWND keep);
+    ~OtherWindowsDisabled();
+    OtherWindowsDisabled(const OtherWindowsDisabled &) = delete;
+    OtherWindowsDisabled &operator=(const OtherWindowsDisabled &) = delete;
+
+private:
+    static BOOL CALLBACK Visit(HWND window, LPARAM self);
+
+    HWND keep_;
+    std::vector<HWND> disabled_;
+};
+
+// ---- The widget set ----
+
+class WidgetSet final : public TWidgetSet {
+public:
+    WidgetSet();
+    ~WidgetSet() override;
+
+    std::unique_ptr<TFormPeer> CreateForm(TForm &form, const TFormDesign &design, TForm *owner) override;
+    std::unique_ptr<TControlPeer> CreateControl(TControl &control, const TControlDesign &design, TForm &form,
+                                                TControl *parent) override;
+    std::unique_ptr<TMenuPeer> CreateMenu(TForm &form, bool popup) override;
+    std::unique_ptr<TTimerPeer> CreateTimer(std::function<void()> tick) override;
+    std::unique_ptr<TImageListPeer> CreateImageList() override;
+    std::unique_ptr<NotificationArea> CreateNotificationArea() override;
+
+    ErrorBox &StandardErrorBox() override;
+    ShellOpener &Shell() override;
+    ExclamationSound &Sound() override;
+
+    int Run() override;
+    void Post(std::function<void()> call) override;
+
+    // Dispatches messages until `done` holds; false when the program is
+    // ending (WM_QUIT, which is left in the queue for the outer loop).
+    bool RunUntil(const std::function<bool()> &done);
+
+    void AddForm(Form &form);
+    void RemoveForm(Form &form);
+    [[nodiscard]] Form *FormOf(HWND window) const;
+    [[nodiscard]] Form *MainForm() const { return mainForm_; }
+
+    // Menu commands: identifiers are unique in the program.
+    [[nodiscard]] UINT AddCommand(std::function<void()> command);
+    void RemoveCommand(UINT id);
+    void RunCommand(UINT id);
+
+    // Timers: WM_TIMER of the message window.
+    [[nodiscard]] UINT_PTR AddTimer(std::function<void()> tick);
+    void RemoveTimer(UINT_PTR id);
+    void SetTimerRunning(UINT_PTR id, bool running, int intervalMs);
+    [[nodiscard]] std::vector<UINT_PTR> RunningTimers() const;
+    [[nodiscard]] HWND MessageWindow() const { return messageWindow_; }
+
+private:
+    static LRESULT CALLBACK MessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Dispatch(MSG &message);
+    void RunOnePosted();
+
+    HWND messageWindow_ = nullptr;
+    std::vector<Form *> forms_;
+    Form *mainForm_ = nullptr;
+    std::map<UINT, std::function<void()>> commands_;
+    UINT nextCommand_ = 1000; // clear of IDOK, IDCANCEL and the controls' identifiers
+    struct Timer {
+        std::function<void()> tick;
+        bool running = false;
+    };
+    std::map<UINT_PTR, Timer> timers_;
+    UINT_PTR nextTimer_ = 1;
+    std::mutex postedMutex_;
+    std::deque<std::function<void()>> posted_;
+    std::unique_ptr<ErrorBox> errorBox_;
+    std::unique_ptr<ShellOpener> shell_;
+    std::unique_ptr<ExclamationSound> sound_;
+};
+
+[[nodiscard]] WidgetSet &Widgets();
+
+// ---- Forms ----
+
+class Form final : public TFormPeer {
+public:
+    Form(WidgetSet &widgets, TForm &form, const TFormDesign &design, Form *owner);
+    ~Form() override;
+
+    void SetCaption(const std::string &caption) override;
+    void SetIcon(std::span<const char *const> drawings) override;
+    void SetIcon(const TImageList &images, int index) override;
+    void Show() override;
+    void Hide() override;
+    void Close() override;
+    void ShowModal() override;
+    [[nodiscard]] bool Visible() const override;
+    void Restore() override;
+    void SetStayOnTopWhileActive(bool stayOnTop) override;
+
+    [[nodiscard]] HWND Handle() const { return window_; }
+    [[nodiscard]] int Dpi() const { return dpi_; }
+    [[nodiscard]] TForm &Object() const { return form_; }
+
+    void AddControl(Control &control);
+    void RemoveControl(Control &control);
+    [[nodiscard]] const std::vector<Control *> &Controls() const { return controls_; }
+    [[nodiscard]] int NextControlId() { return nextControlId_++; }
+    // The menu bar (null: none); the window keeps its designed client area.
+    void SetMenuBar(HMENU menu);
+    void SetDefaultButton(Control *button);
+    void ControlFocused(Control &control);
+    void SetHint(HWND control, const std::string &hint);
+    // Tab, Shift+Tab and the arrows between radio buttons; true when taken.
+    bool TranslateKey(const MSG &message);
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    [[nodiscard]] Control *ControlOf(HWND window) const;
+    void FitClientArea();
+    void PlaceOnScreen();
+    void CloseByUser();
+    void FocusControl(Control *control);
+    [[nodiscard]] Control *NextTabStop(Control *from, bool backwards) const;
+    void ApplyIcons();
+    void KeepOnTop(bool appActive);
+
+    WidgetSet &widgets_;
+    TForm &form_;
+    TFormDesign design_;
+    HWND window_ = nullptr;
+    DWORD style_ = 0;
+    DWORD exStyle_ = 0;
+    int dpi_ = kDesignDpi;
+    HMENU menuBar_ = nullptr;
+    HWND tooltip_ = nullptr;
+    std::vector<Control *> controls_; // creation order: the Tab order
+    Control *defaultButton_ = nullptr;
+    HWND savedFocus_ = nullptr;
+    int nextControlId_ = 100;
+    bool shownBefore_ = false;
+    bool modal_ = false;
+    bool modalDone_ = false;
+    bool stayOnTop_ = false;
+    std::vector<const char *> iconDrawings_;
+};
+
+[[nodiscard]] Form &FormPeerOf(const TForm &form);
+
+// ---- Controls ----
+
+class Control final : public TControlPeer {
+public:
+    Control(Form &form, TControl &control, const TControlDesign &design, Control *parent);
+    ~Control() override;
+
+    void SetCaption(const std::string &caption) override;
+    void SetBounds(const TRect &bounds) override;
+    [[nodiscard]] TRect Bounds() const override;
+    void SetEnabled(bool enabled) override;
+    void SetVisible(bool visible) override;
+    void SetHint(const std::string &hint) override;
+    void SetFont(const TFontLook &look) override;
+    void SetCursor(TCursor cursor) override;
+    void SetFocus() override;
+    void Repaint() override;
+    void SetAccessibleName(const std::string &name) override;
+    void PresentAsLink() override;
+    void PresentAsDecoration() override;
+    void SetDefault(bool isDefault) override;
+    void SetChecked(bool checked) override;
+    [[nodiscard]] bool Checked() const override;
+    void SetRange(int min, int max) override;
+    void SetPosition(int position) override;
+    [[nodiscard]] int Position() const override;
+    void SetFrequency(int frequency) override;
+    void SetSteps(int lineSize, int pageSize) override;
+    void SetProgress(int progress) override;
+    void SetForeColor(TColor color) override;
+    void SetPicture(const char *picture) override;
+    [[nodiscard]] TTextTail LastLine() const override;
+
+    [[nodiscard]] HWND Handle() const { return window_; }
+    [[nodiscard]] TControlKind Kind() const { return kind_; }
+    [[nodiscard]] TControl &Object() const { return control_; }
+    [[nodiscard]] Control *ParentControl() const { return parent_; }
+    // A WM_COMMAND notification, a trackbar's WM_HSCROLL.
+    void Command(WORD code);
+    void Scrolled();
+    // WM_CTLCOLORSTATIC and WM_CTLCOLORBTN: the text colour and the background.
+    HBRUSH Colours(HDC dc) const;
+    // The form moved to a monitor of another resolution.
+    void DpiChanged();
+    // Takes the focus by Tab now: enabled, shown and a tab stop.
+    [[nodiscard]] bool IsTabStop() const;
+    [[nodiscard]] bool IsPushButton() const { return kind_ == TControlKind::Button; }
+    [[nodiscard]] bool IsRadioButton() const { return kind_ == TControlKind::RadioButton; }
+    // Checks a radio button as a click does: the others of its group go, and
+    // OnClick runs if it was not checked.
+    void Select();
+
+    // What the gauge and picture windows draw.
+    void PaintGauge(HDC dc, const RECT &client) const;
+    void PaintPicture(HDC dc, const RECT &client) const;
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR data);
+    static LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool HandleCommon(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
+    void Place();
+    void ApplyFont();
+    // The size an auto-sized text or a picture takes, in pixels at the form's resolution.
+    [[nodiscard]] SIZE NaturalSize() const;
+    [[nodiscard]] TPoint Origin() const; // the parent's top-left corner in the form
+    [[nodiscard]] std::vector<Control *> RadioGroup() const;
+    void SetCheckState(bool checked);
+
+    Form &form_;
+    TControl &control_;
+    TControlKind kind_;
+    bool autoSize_;
+    Control *parent_;
+    HWND window_ = nullptr;
+    TRect bounds_;
+    TFontLook look_;
+    HFONT font_ = nullptr;
+    TCursor cursor_ = TCursor::Default;
+    std::string caption_;
+    bool checked_ = false;
+    int progress_ = 0;
+    TColor foreColor_ = clRed;
+    const char *picture_ = nullptr;
+};
+
+// ---- Menus, timers, pictures, notification area ----
+
+class ImageList final : public TImageListPeer {
+public:
+    void Add(const char *picture, const char *largeDrawing) override;
+    // The picture at `index` and its larger drawing, smallest first; empty when there is none.
+    [[nodiscard]] std::vector<const char *> Drawings(int index) const;
+
+private:
+    std::vector<std::vector<const char *>> drawings_;
+};
+
+[[nodiscard]] std::vector<const char *> DrawingsOf(const TImageList *images, int index);
+
+[[nodiscard]] std::unique_ptr<TMenuPeer> MakeMenu(WidgetSet &widgets, Form &form, bool popup);
+[[nodiscard]] std::unique_ptr<NotificationArea> MakeNotificationArea();
+
+} // namespace win32
