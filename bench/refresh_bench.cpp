@@ -1,12 +1,12 @@
 // Cost of one status refresh (Timer1Timer) of the real main window, offscreen,
 // with the real memory source; and of ComputeStatus alone.
 #include "Baseline.h"
-#include "Fonts.h"
+#include "Components.h"
+#include "Forms.h"
 #include "Status.h"
-#include "TApplication.h"
 #include "Unit1.h"
 
-#include <QTimer>
+#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -38,11 +38,10 @@ template <class Work> double MedianMicroseconds(int perRound, Work work) {
 
 int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication app(argc, argv);
-    InstallFontSubstitutes();
+    const auto app = CreateApplication(argc, argv);
     TForm1 window;
-    window.Timer1->stop();
-    window.show();
+    window.Timer1->SetEnabled(false);
+    window.Show();
     QApplication::processEvents();
 
     const double refresh = MedianMicroseconds(kRefreshesPerRound, [&window](int) {

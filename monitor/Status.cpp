@@ -99,7 +99,7 @@ MemoryLevel LevelOf(std::uint32_t availPhys, const Baseline &baseline) noexcept 
     return MemoryLevel::Critical;
 }
 
-RgbColor GaugeColorOf(MemoryLevel level) noexcept {
+TColor GaugeColorOf(MemoryLevel level) noexcept {
     switch (level) {
     case MemoryLevel::Plenty:
         return clBlue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Baseline.h"
+#include "Colors.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,23 +9,12 @@
 
 enum class MemoryLevel : std::uint8_t { Plenty = 0, Low = 1, Critical = 2 };
 
-struct RgbColor {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const RgbColor &, const RgbColor &) = default;
-};
-
-inline constexpr RgbColor clBlue{0, 0, 255};
-inline constexpr RgbColor clYellow{255, 255, 0};
-inline constexpr RgbColor clRed{255, 0, 0};
-
 // Everything one status refresh shows.
 struct StatusView {
     std::string StatusText;
     std::int32_t FreePercent = 0;
     MemoryLevel Level = MemoryLevel::Plenty;
-    RgbColor GaugeColor = clBlue;
+    TColor GaugeColor = clBlue;
     std::optional<std::string> TrayHint; // only while the tray icon is shown
 };
 
@@ -37,7 +27,7 @@ struct StatusView {
 [[nodiscard]] std::int32_t FreePercentOf(std::uint32_t available, std::uint32_t total) noexcept;
 
 [[nodiscard]] MemoryLevel LevelOf(std::uint32_t availPhys, const Baseline &baseline) noexcept;
-[[nodiscard]] RgbColor GaugeColorOf(MemoryLevel level) noexcept;
+[[nodiscard]] TColor GaugeColorOf(MemoryLevel level) noexcept;
 
 [[nodiscard]] constexpr int IndexOf(MemoryLevel level) noexcept {
     return static_cast<int>(level);

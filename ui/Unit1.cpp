@@ -4,9 +4,9 @@
 #include "Heap.h"
 #include "MainWindowTexts.h"
 #include "MemFree.h"
-#include "MemoryStatusView.h"
 #include "PassRun.h"
 #include "Pictures.h"
+#include "Status.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -118,10 +118,6 @@ void AddItems(TForm1 &form, TMenu &menu, std::span<const MenuRow> rows) {
         TMenuItem *under = row.under != nullptr ? form.*row.under : nullptr;
         form.*row.item = menu.Add(row.name, row.caption, under, row.opensSubmenu);
     }
-}
-
-TColor ToTColor(const RgbColor &color) {
-    return RGB(color.red, color.green, color.blue);
 }
 
 } // namespace
@@ -323,7 +319,7 @@ void TForm1::Timer1Timer(TObject * /*Sender*/) {
     StaticText1->SetCaption(view.StatusText);
     CGauge1->SetProgress(view.FreePercent);
     CentreStatusText();
-    CGauge1->SetForeColor(ToTColor(view.GaugeColor));
+    CGauge1->SetForeColor(view.GaugeColor);
     const int level = IndexOf(view.Level);
     TrayComp1->SetIconIndex(level);
     // Only on a change: each new icon is sent to the window system.

@@ -3,6 +3,8 @@
 // The basic types of the class library the windows are written against. No
 // toolkit header: a back end (platform/qt, platform/win32) maps them.
 
+#include "Colors.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,29 +19,6 @@ public:
 };
 
 using TNotifyEvent = std::function<void(TObject *Sender)>;
-
-// 0xRRGGBB; clWindowText stands for the system's colour of window texts.
-using TColor = std::uint32_t;
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clNavy = 0x000080;
-inline constexpr TColor clBlue = 0x0000FF;
-inline constexpr TColor clMaroon = 0x800000;
-inline constexpr TColor clRed = 0xFF0000;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clWindowText = 0xFF000000;
-
-[[nodiscard]] constexpr int RedOf(TColor color) {
-    return static_cast<int>((color >> 16U) & 0xFFU);
-}
-[[nodiscard]] constexpr int GreenOf(TColor color) {
-    return static_cast<int>((color >> 8U) & 0xFFU);
-}
-[[nodiscard]] constexpr int BlueOf(TColor color) {
-    return static_cast<int>(color & 0xFFU);
-}
-[[nodiscard]] constexpr TColor RGB(int red, int green, int blue) {
-    return (static_cast<TColor>(red) << 16U) | (static_cast<TColor>(green) << 8U) | static_cast<TColor>(blue);
-}
 
 // Positions and sizes are in designed pixels (96 dpi); a back end scales them.
 struct TPoint {

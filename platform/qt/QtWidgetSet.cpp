@@ -122,8 +122,11 @@ public:
 
     void SetDefault(bool isDefault) override {
         if (auto *button = qobject_cast<QPushButton *>(widget_)) {
+            // In dialogs every button stays auto-default: the focused one takes Enter.
             button->setDefault(isDefault);
-            button->setAutoDefault(isDefault);
+            if (isDefault) {
+                button->setAutoDefault(true);
+            }
         }
     }
 
@@ -214,8 +217,11 @@ private:
         case TControlKind::StaticText: {
             auto *text = new StaticTextWidget(parent, design.AutoSize ? StaticTextWidget::Sizing::Auto
                                                                       : StaticTextWidget::Sizing::Fixed);
-            // A static text paints its own box; a label lies on the window's background.
-            text->setAutoFillBackground(design.Kind == TControlKind::StaticText);
+            // A static text paints its own box (the later of two that overlap hides
+            // the earlier); a label, and a text in a group box, lie on their
+            // parent's background.
+            text->setAutoFillBackground(design.Kind == TControlKind::StaticText &&
+                                        qobject_cast<QGroupBox *>(parent) == nullptr);
             text->setFocusPolicy(Qt::NoFocus);
             QObject::connect(text, &StaticTextWidget::Clicked, text, [&control] { control.Click(); });
             return text;
@@ -234,7 +240,6 @@ private:
         }
         case TControlKind::Button: {
             auto *button = new QPushButton(parent);
-            button->setAutoDefault(false);
             QObject::connect(button, &QPushButton::clicked, button, [&control] { control.Click(); });
             return button;
         }

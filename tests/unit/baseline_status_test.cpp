@@ -97,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{1073741824U, "1024", 200, MemoryLevel::Plenty})); // above the total
 
 TEST(GaugeColors, ThreeLevelColoursAsRgb) {
-    EXPECT_EQ(GaugeColorOf(MemoryLevel::Plenty), (RgbColor{0, 0, 255}));
-    EXPECT_EQ(GaugeColorOf(MemoryLevel::Low), (RgbColor{255, 255, 0}));
-    EXPECT_EQ(GaugeColorOf(MemoryLevel::Critical), (RgbColor{255, 0, 0}));
+    EXPECT_EQ(GaugeColorOf(MemoryLevel::Plenty), TColor{0x0000FF});
+    EXPECT_EQ(GaugeColorOf(MemoryLevel::Low), TColor{0xFFFF00});
+    EXPECT_EQ(GaugeColorOf(MemoryLevel::Critical), TColor{0xFF0000});
 }
 
 TEST(ComputeStatus, ZeroTotalGivesZeroPercent) {
