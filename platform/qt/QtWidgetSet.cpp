@@ -19,6 +19,7 @@
 #include "StaticTextWidget.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
@@ -122,10 +123,13 @@ public:
 
     void SetDefault(bool isDefault) override {
         if (auto *button = qobject_cast<QPushButton *>(widget_)) {
-            // In dialogs every button stays auto-default: the focused one takes Enter.
             button->setDefault(isDefault);
-            if (isDefault) {
-                button->setAutoDefault(true);
+            // In dialogs every button stays auto-default, so that the focused one
+            // takes Enter. Elsewhere an auto-default button stops being the
+            // default once the focus leaves it; the main window's Enter must
+            // always find its default button.
+            if (qobject_cast<QDialog *>(button->window()) == nullptr) {
+                button->setAutoDefault(false);
             }
         }
     }

@@ -188,6 +188,27 @@ private slots:
         QVERIFY(Latin1(w.StaticText1->Caption()).startsWith(QStringLiteral("50000000 bytes")));
     }
 
+    // Enter presses Go wherever the focus is, also once the focus has passed
+    // over the button and left it (Tab from the mode buttons to the slider).
+    void enterPressesGoAfterTheFocusLeftIt() {
+        MainWindowFixture f(false);
+        TForm1 &w = *f.window;
+        QWidget *window = QtWindow(w);
+        window->show();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        w.ManualFree->SetChecked(true);
+        QtWidget(*w.ManualFree)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), QtWidget(*w.Button1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), QtWidget(*w.TrackBar1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ExpectFreeing(w);
+        f.heap.Open();
+        QTRY_COMPARE_WITH_TIMEOUT(Latin1(w.Button1->Caption()), Latin1(kGo), kPassTimeoutMs);
+    }
+
     void ticksCountOnTheGauge() {
         MainWindowFixture f;
         TForm1 &w = *f.window;
