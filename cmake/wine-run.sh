@@ -2,7 +2,8 @@
 # Runs a Windows console program under wine with a private prefix:
 #   wine-run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
 # The prefix is made once, under a lock, so that tests started together do
-# not each try to create it. No display is needed.
+# not each try to create it. No display is needed; programs with windows set
+# WINE_KEEP_DISPLAY=1 to show them on $DISPLAY.
 set -euo pipefail
 
 prefix=$1
@@ -21,7 +22,10 @@ fi
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installer prompts
-unset DISPLAY WAYLAND_DISPLAY
+if [[ -z "${WINE_KEEP_DISPLAY:-}" ]]; then
+  unset DISPLAY
+fi
+unset WAYLAND_DISPLAY
 
 mkdir -p "$(dirname "$prefix")"
 (

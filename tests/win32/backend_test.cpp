@@ -1,0 +1,451 @@
+// The Win32 back end under a small window of the test's own: what each peer
+// makes of what the class library asks, read off the real windows.
+#include "Win32Testing.h"
+
+#include "AppTexts.h"
+#include "Controls.h"
+#include "FormTable.h"
+#include "Menus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace {
+
+class TestForm : public TForm {
+public:
+    explicit TestForm(const TFormDesign &design, TForm *owner = nullptr) : TForm(owner, design) {}
+
+    TGroupBox *Group = nullptr;
+    TButton *Button = nullptr;
+    TRadioButton *First = nullptr;
+    TRadioButton *Second = nullptr;
+    TTrackBar *Slider = nullptr;
+    TStaticText *Text = nullptr;
+    TStaticText *Wrapped = nullptr;
+    TCGauge *Gauge = nullptr;
+    TImage *Picture = nullptr;
+    TBevel *Line = nullptr;
+};
+
+constexpr ControlRow<TestForm> kControls[] = {
+    {.control = &TestForm::Line, .name = "Line", .box = {0, 0, 200, 2}},
+    {.control = &TestForm::Gauge, .name = "Gauge", .box = {4, 4, 192, 22}},
+    {.control = &TestForm::Text, .name = "Text", .box = {8, 30}, .text = "0 MB free", .autoSize = true},
+    {.control = &TestForm::Group,
+     .name = "Group",
+     .box = {5, 50, 190, 90},
+     .text = "Mode",
+     .look = kWindowBoldLook},
+    {.control = &TestForm::First,
+     .name = "First",
+     .box = {10, 15, 80, 17},
+     .text = "&One",
+     .parent = &TestForm::Group},
+    {.control = &TestForm::Second,
+     .name = "Second",
+     .box = {100, 15, 80, 17},
+     .text = "&Two",
+     .parent = &TestForm::Group},
+    {.control = &TestForm::Button,
+     .name = "Button",
+     .box = {10, 35, 50, 25},
+     .text = "&Go!",
+     .parent = &TestForm::Group},
+    {.control = &TestForm::Slider, .name = "Slider", .box = {5, 60, 180, 25}, .parent = &TestForm::Group},
+    {.control = &TestForm::Wrapped,
+     .name = "Wrapped",
+     .box = {5, 145, 100, 40},
+     .text = "Words that do not fit on one line of the box"},
+    {.control = &TestForm::Picture, .name = "Picture", .box = {150, 150}},
+};
+
+constexpr TFormDesign kDesign{.ClientWidth = 200, .ClientHeight = 190};
+
+std::unique_ptr<TestForm> MakeForm(const TFormDesign &design = kDesign) {
+    auto form = std::make_unique<TestForm>(design);
+    BuildControls(*form, std::span<const ControlRow<TestForm>>(kControls));
+    form->Picture->SetPicture("module-red-32");
+    form->First->SetChecked(true);
+    form->Button->SetDefault(true);
+    form->Slider->SetMin(1);
+    form->Slider->SetMax(50);
+    return form;
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+TEST(Forms, ClientAreaHasTheDesignedSizeWithEveryFrame) {
+    struct Case {
+        TBorderStyle border;
+        bool menu;
+    };
+    for (const Case &row : {Case{TBorderStyle::Single, true}, Case{TBorderStyle::Single, false},
+                            Case{TBorderStyle::Dialog, false}, Case{TBorderStyle::DialogWithMinimize, false},
+                            Case{TBorderStyle::ToolWindow, false}}) {
+        TestForm form(
+            {.ClientWidth = 398, .ClientHeight = 164, .BorderStyle = row.border, .HasMainMenu = row.menu});
+        if (row.menu) {
+            auto *menu = form.Own<TMainMenu>(form);
+            TMenuItem *file = menu->Add("File", "&File", nullptr, true);
+            menu->Add("Exit", "E&xit", file);
+            menu->Add("Info", "&Info...");
+        }
+        const SIZE client = ClientSizeOf(Win32Window(form));
+        EXPECT_EQ(client.cx, 398) << static_cast<int>(row.border) << " menu " << row.menu;
+        EXPECT_EQ(client.cy, 164) << static_cast<int>(row.border) << " menu " << row.menu;
+        EXPECT_EQ(GetMenu(Win32Window(form)) != nullptr, row.menu);
+    }
+}
+
+TEST(Forms, FrameFollowsTheBorderStyle) {
+    struct Case {
+        TBorderStyle border;
+        bool minimize;
+        bool toolWindow;
+    };
+    for (const Case &row :
+         {Case{TBorderStyle::Single, true, false}, Case{TBorderStyle::Dialog, false, false},
+          Case{TBorderStyle::DialogWithMinimize, true, false}, Case{TBorderStyle::ToolWindow, false, true}}) {
+        TestForm form({.ClientWidth = 100, .ClientHeight = 100, .BorderStyle = row.border});
+        const auto style = static_cast<DWORD>(GetWindowLongPtrA(Win32Window(form), GWL_STYLE));
+        const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(Win32Window(form), GWL_EXSTYLE));
+        EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, row.minimize);
+        EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0U) << "never resized or maximised";
+        EXPECT_EQ((exStyle & WS_EX_TOOLWINDOW) != 0, row.toolWindow);
+    }
+}
+
+TEST(Controls, EachKindIsTheWin32ControlOfItsKind) {
+    auto form = MakeForm();
+    const std::pair<const TControl *, const char *> kinds[] = {
+        {form->Line, "Static"},          {form->Gauge, "BrevoraGauge"},    {form->Text, "Static"},
+        {form->Group, "Button"},         {form->First, "Button"},          {form->Button, "Button"},
+        {form->Slider, TRACKBAR_CLASSA}, {form->Picture, "BrevoraPicture"}};
+    for (const auto &[control, className] : kinds) {
+        EXPECT_EQ(_stricmp(ClassOf(Win32Handle(*control)).c_str(), className), 0) << control->Name();
+        EXPECT_EQ(GetParent(Win32Handle(*control)), Win32Window(*form)) << control->Name();
+    }
+    const auto sliderStyle = static_cast<DWORD>(GetWindowLongPtrA(Win32Handle(*form->Slider), GWL_STYLE));
+    EXPECT_EQ(sliderStyle & (TBS_VERT | TBS_TOP | TBS_BOTH | TBS_NOTICKS), 0U) << "ticks below the channel";
+    EXPECT_NE(sliderStyle & TBS_AUTOTICKS, 0U);
+}
+
+TEST(Controls, PlacesAreTheDesignedOnesAndGroupBoxesHoldTheirControls) {
+    auto form = MakeForm();
+    RECT button{};
+    GetWindowRect(Win32Handle(*form->Button), &button);
+    MapWindowPoints(nullptr, Win32Window(*form), reinterpret_cast<POINT *>(&button), 2);
+    EXPECT_EQ(button.left, 5 + 10);
+    EXPECT_EQ(button.top, 50 + 35);
+    EXPECT_EQ(button.right - button.left, 50);
+    EXPECT_EQ(button.bottom - button.top, 25);
+    EXPECT_EQ(form->Button->BoundsRect(), (TRect{10, 35, 50, 25}));
+
+    form->Group->SetLeft(25); // the controls inside move with their group
+    GetWindowRect(Win32Handle(*form->Button), &button);
+    MapWindowPoints(nullptr, Win32Window(*form), reinterpret_cast<POINT *>(&button), 2);
+    EXPECT_EQ(button.left, 25 + 10);
+}
+
+TEST(Controls, AutoSizedTextsAndPicturesTakeTheSizeOfWhatTheyShow) {
+    auto form = MakeForm();
+    const int shortWidth = form->Text->Width();
+    form->Text->SetCaption("4096 MB free / 4096 MB total");
+    EXPECT_GT(form->Text->Width(), shortWidth);
+    EXPECT_EQ(form->Text->Left(), 8);
+    EXPECT_EQ(ClientSizeOf(Win32Handle(*form->Text)).cx, form->Text->Width());
+    EXPECT_EQ(form->Picture->Width(), 32);
+    EXPECT_EQ(form->Picture->Height(), 32);
+}
+
+TEST(Controls, LastLineOfAWrappedTextIsWhereTheControlDrawsIt) {
+    auto form = MakeForm();
+    const TTextTail last = form->Wrapped->Peer().LastLine();
+    EXPECT_GT(last.Top, 0.0) << "the text takes more than one line";
+    EXPECT_GT(last.Width, 0.0);
+    EXPECT_LT(last.Width, 100.0);
+    EXPECT_GT(last.SpaceWidth, 0.0);
+    const TPoint next = form->Wrapped->NextWordPosition(1);
+    EXPECT_EQ(next.Y, 145 + static_cast<int>(last.Top));
+}
+
+TEST(Controls, TextsAndEnabledStatesReachTheWindows) {
+    auto form = MakeForm();
+    form->Button->SetCaption("&Stop");
+    EXPECT_EQ(TextOf(Win32Handle(*form->Button)), "&Stop");
+    form->Button->SetEnabled(false);
+    EXPECT_EQ(IsWindowEnabled(Win32Handle(*form->Button)), FALSE);
+    form->Button->SetEnabled(true);
+    EXPECT_NE(IsWindowEnabled(Win32Handle(*form->Button)), FALSE);
+    form->SetCaption("A caption");
+    EXPECT_EQ(TextOf(Win32Window(*form)), "A caption");
+}
+
+TEST(Controls, ButtonClickRunsOnClickAndTheDefaultButtonIsMarked) {
+    auto form = MakeForm();
+    int clicks = 0;
+    form->Button->OnClick = [&](TObject *) {
+        ++clicks;
+    };
+    Click(*form->Button);
+    EXPECT_EQ(clicks, 1);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(Win32Handle(*form->Button), GWL_STYLE));
+    EXPECT_EQ(style & BS_TYPEMASK, static_cast<DWORD>(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(LOWORD(SendMessageA(Win32Window(*form), DM_GETDEFID, 0, 0)),
+              GetDlgCtrlID(Win32Handle(*form->Button)));
+}
+
+TEST(Controls, RadioButtonsCheckOneOfTheGroupAndReportOnlyBecomingChecked) {
+    auto form = MakeForm();
+    int firstClicks = 0;
+    int secondClicks = 0;
+    form->First->OnClick = [&](TObject *) {
+        ++firstClicks;
+    };
+    form->Second->OnClick = [&](TObject *) {
+        ++secondClicks;
+    };
+
+    Click(*form->Second);
+    EXPECT_TRUE(form->Second->Checked());
+    EXPECT_FALSE(form->First->Checked());
+    EXPECT_EQ(SendMessageA(Win32Handle(*form->Second), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageA(Win32Handle(*form->First), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    Click(*form->Second); // already checked: nothing runs
+    EXPECT_EQ(secondClicks, 1);
+    EXPECT_EQ(firstClicks, 0);
+
+    form->First->SetChecked(true);
+    EXPECT_EQ(firstClicks, 1);
+    EXPECT_FALSE(form->Second->Checked());
+    // Tab reaches the checked one of the group only.
+    EXPECT_NE(GetWindowLongPtrA(Win32Handle(*form->First), GWL_STYLE) & WS_TABSTOP, 0);
+    EXPECT_EQ(GetWindowLongPtrA(Win32Handle(*form->Second), GWL_STYLE) & WS_TABSTOP, 0);
+}
+
+TEST(Controls, SliderReportsEveryNotificationAndKeepsItsRange) {
+    auto form = MakeForm();
+    std::vector<int> seen;
+    form->Slider->OnChange = [&](TObject *) {
+        seen.push_back(form->Slider->Position());
+    };
+    Slide(*form->Slider, 37);
+    EXPECT_EQ(seen, (std::vector<int>{37, 37})) << "the movement and the end of it";
+    Slide(*form->Slider, 500);
+    EXPECT_EQ(form->Slider->Position(), 50);
+    form->Slider->SetMax(10);
+    EXPECT_EQ(SendMessageA(Win32Handle(*form->Slider), TBM_GETRANGEMAX, 0, 0), 10);
+}
+
+TEST(Controls, GaugeDrawsBarWhiteRestBorderAndTextClippedAtTheFill) {
+    auto form = MakeForm();
+    form->Gauge->SetForeColor(clBlue);
+    form->Gauge->SetProgress(50);
+    EXPECT_EQ(TextOf(Win32Handle(*form->Gauge)), "50%");
+    const WindowPixels pixels(Win32Handle(*form->Gauge));
+    const int middle = pixels.Height() / 2;
+    EXPECT_EQ(pixels.At(0, middle), 0x000000U) << "border";
+    EXPECT_EQ(pixels.At(3, 2), 0x0000FFU) << "bar";
+    EXPECT_EQ(pixels.At(pixels.Width() - 4, 2), 0xFFFFFFU) << "rest";
+    // The text straddles the fill's edge: white on the bar, blue on white.
+    const int edge = 1 + (pixels.Width() - 2) / 2;
+    int whiteOnBar = 0;
+    int blueOnWhite = 0;
+    for (int x = edge - 12; x < edge; ++x) {
+        whiteOnBar += pixels.CountInColumn(x, 0xFFFFFF);
+    }
+    for (int x = edge; x < edge + 12; ++x) {
+        blueOnWhite += pixels.CountInColumn(x, 0x0000FF);
+    }
+    EXPECT_GT(whiteOnBar, 0);
+    EXPECT_GT(blueOnWhite, 0);
+}
+
+TEST(Menus, ItemsRunTheirCommandAndTheDefaultItemIsMarked) {
+    TestForm form({.ClientWidth = 200, .ClientHeight = 100, .HasMainMenu = true});
+    auto *bar = form.Own<TMainMenu>(form);
+    TMenuItem *file = bar->Add("File", "&File", nullptr, true);
+    TMenuItem *exit = bar->Add("Exit", "E&xit", file);
+    auto *popup = form.Own<TPopupMenu>(form);
+    TMenuItem *first = popup->Add("First", "E&xit");
+    TMenuItem *restore = popup->Add("Restore", "&Restore");
+    restore->SetDefault(true);
+    int exits = 0;
+    exit->OnClick = [&](TObject *) {
+        ++exits;
+    };
+    Choose(form, *exit);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(GetMenuDefaultItem(Win32Menu(*popup), FALSE, 0), Win32Command(*restore));
+    EXPECT_NE(Win32Command(*first), Win32Command(*restore));
+    char caption[32] = {};
+    GetMenuStringA(GetSubMenu(Win32Menu(*bar), 0), 0, caption, sizeof caption, MF_BYPOSITION);
+    EXPECT_STREQ(caption, "E&xit");
+}
+
+TEST(Components, TimerTicksOnItsMessageWhileEnabled) {
+    auto *form = new TestForm(kDesign);
+    auto *timer = form->Own<TTimer>();
+    int ticks = 0;
+    timer->OnTimer = [&](TObject *) {
+        ++ticks;
+    };
+    timer->SetEnabled(true);
+    FireTimers();
+    EXPECT_EQ(ticks, 1);
+    timer->SetEnabled(false);
+    FireTimers();
+    EXPECT_EQ(ticks, 1);
+    delete form;
+    EXPECT_TRUE(Win32RunningTimers().empty());
+}
+
+TEST(Application, PostedCallsRunOnTheWindowThreadInOrder) {
+    const DWORD windowThread = GetCurrentThreadId();
+    std::vector<int> order;
+    std::vector<DWORD> threads;
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) {
+            Application->Post([&, i] {
+                order.push_back(i);
+                threads.push_back(GetCurrentThreadId());
+            });
+        }
+    });
+    worker.join();
+    ASSERT_TRUE(PumpUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    for (DWORD thread : threads) {
+        EXPECT_EQ(thread, windowThread);
+    }
+}
+
+TEST(Application, ErrorBoxShowsTheMessageWithItsFullStopUnderTheTitle) {
+    auto form = MakeForm();
+    form->Show();
+    auto seen = std::async(std::launch::async, [&] { return AnswerErrorBox(kApplicationTitle, nullptr); });
+    Application->Errors().Show("Cannot Create System Shell Notification Icon");
+    const ErrorBoxSeen box = seen.get();
+    ASSERT_TRUE(box.found);
+    EXPECT_EQ(box.caption, kApplicationTitle);
+    EXPECT_EQ(box.text, "Cannot Create System Shell Notification Icon.");
+    EXPECT_NE(IsWindowEnabled(Win32Window(*form)), FALSE) << "enabled again once the box is gone";
+}
+
+TEST(Forms, ModalWindowDisablesTheOthersUntilItCloses) {
+    auto owner = MakeForm();
+    owner->Show();
+    auto *dialog = new TestForm({.ClientWidth = 120,
+                                 .ClientHeight = 80,
+                                 .BorderStyle = TBorderStyle::Dialog,
+                                 .Position = TPosition::ScreenCenter},
+                                owner.get());
+    bool ownerDisabledMeanwhile = false;
+    int closes = 0;
+    dialog->OnClose = [&](TObject *) {
+        ++closes;
+    };
+    Application->Post([&] {
+        ownerDisabledMeanwhile = IsWindowEnabled(Win32Window(*owner)) == FALSE;
+        PostMessageA(Win32Window(*dialog), WM_CLOSE, 0, 0); // the close box
+    });
+    dialog->ShowModal();
+    EXPECT_TRUE(ownerDisabledMeanwhile);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_NE(IsWindowEnabled(Win32Window(*owner)), FALSE);
+    delete dialog;
+}
+
+TEST(Forms, HideAndRestoreBringTheWindowBack) {
+    auto form = MakeForm();
+    form->Show();
+    EXPECT_TRUE(form->Visible());
+    form->Hide();
+    EXPECT_FALSE(form->Visible());
+    form->Restore();
+    EXPECT_TRUE(form->Visible());
+}
+
+TEST(NotificationArea, AddsModifiesAndDeletesTheShellIcon) {
+    RecordedSystemCalls calls;
+    auto form = MakeForm();
+    auto *images = form->Own<TImageList>();
+    images->Add("level-0-grey", "module-grey-32");
+    images->Add("level-2-red", "module-red-32");
+    auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
+    tray->SetIcons(images);
+    tray->SetIconIndex(0); // not shown: nothing goes to the shell
+    EXPECT_TRUE(calls.notifyCalls.empty());
+
+    tray->SetVisible(true);
+    tray->SetHint("Brevora Lite: 10 MB free / 20 MB total");
+    tray->SetIconIndex(1);
+    tray->SetVisible(false);
+
+    ASSERT_EQ(calls.notifyCalls.size(), 4U);
+    const auto &add = calls.notifyCalls[0];
+    EXPECT_EQ(add.message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_NE(add.data.hIcon, nullptr);
+    EXPECT_NE(add.data.uFlags & NIF_MESSAGE, 0U);
+    EXPECT_STREQ(add.data.szTip, "");
+    EXPECT_EQ(calls.notifyCalls[1].message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_STREQ(calls.notifyCalls[1].data.szTip, "Brevora Lite: 10 MB free / 20 MB total");
+    EXPECT_EQ(calls.notifyCalls[2].message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_NE(calls.notifyCalls[2].data.hIcon, add.data.hIcon) << "the other picture";
+    EXPECT_EQ(calls.notifyCalls[3].message, static_cast<DWORD>(NIM_DELETE));
+}
+
+TEST(NotificationArea, RefusedIconIsReportedAndTheWindowStays) {
+    RecordedSystemCalls calls;
+    calls.notifyResult = FALSE;
+    auto form = MakeForm();
+    auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
+    EXPECT_THROW(tray->SetVisible(true), OutOfResources);
+    EXPECT_FALSE(tray->Visible());
+}
+
+TEST(NotificationArea, MouseOnTheIconIsReportedAsItsGesture) {
+    RecordedSystemCalls calls;
+    auto form = MakeForm();
+    auto area = Application->Widgets().CreateNotificationArea();
+    std::vector<NotificationArea::Gesture> gestures;
+    area->OnGesture = [&](NotificationArea::Gesture gesture, TPoint) {
+        gestures.push_back(gesture);
+    };
+    ASSERT_TRUE(area->Add(nullptr, 0, {}));
+    const NOTIFYICONDATAA &data = calls.notifyCalls.front().data;
+    for (UINT mouse : {WM_LBUTTONDBLCLK, WM_RBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE}) {
+        SendMessageA(data.hWnd, data.uCallbackMessage, data.uID, mouse);
+    }
+    EXPECT_EQ(gestures, (std::vector<NotificationArea::Gesture>{NotificationArea::Gesture::LeftDoubleClick,
+                                                                NotificationArea::Gesture::RightRelease,
+                                                                NotificationArea::Gesture::LeftClick}));
+    EXPECT_FALSE(area->ReportsActivateOnly());
+}
+
+TEST(Services, ShellOpensTheAddressFromTheWindowAndTheSoundIsTheExclamation) {
+    RecordedSystemCalls calls;
+    auto form = MakeForm();
+    Application->Widgets().Shell().Open("mailto:contact@corvane.example", form.get());
+    Application->Widgets().Sound().Play();
+    ASSERT_EQ(calls.shellCalls.size(), 1U);
+    const auto &call = calls.shellCalls.front();
+    EXPECT_EQ(call.parent, Win32Window(*form));
+    EXPECT_EQ(call.verb, "open");
+    EXPECT_EQ(call.file, "mailto:contact@corvane.example");
+    EXPECT_TRUE(call.noParameters && call.noDirectory);
+    EXPECT_EQ(call.show, SW_SHOWDEFAULT);
+    EXPECT_EQ(calls.beeps, (std::vector<UINT>{MB_ICONEXCLAMATION}));
+}
+
+} // namespace
