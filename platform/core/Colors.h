@@ -23,6 +23,3 @@ inline constexpr TColor clWindowText = 0xFF000000;
 [[nodiscard]] constexpr int BlueOf(TColor color) {
     return static_cast<int>(color & 0xFFU);
 }
-[[nodiscard]] constexpr TColor RGB(int red, int green, int blue) {
-    return (static_cast<TColor>(red) << 16U) | (static_cast<TColor>(green) << 8U) | static_cast<TColor>(blue);
-}

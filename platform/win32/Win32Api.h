@@ -14,7 +14,3 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
-
-// The class library's RGB takes 0xRRGGBB colours; Windows' macro of the same
-// name would rewrite every use of it.
-#undef RGB

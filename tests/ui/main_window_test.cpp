@@ -135,11 +135,11 @@ private slots:
         QTest::addColumn<int>("percent");
         QTest::addColumn<int>("level");
         QTest::addColumn<TColor>("color");
-        QTest::newRow("plenty") << 201326592U << "201326592 bytes (192 MB) free" << 37 << 0 << RGB(0, 0, 255);
-        QTest::newRow("low") << 100000000U << "100000000 bytes (95 MB) free" << 18 << 1 << RGB(255, 255, 0);
-        QTest::newRow("critical") << 50000000U << "50000000 bytes (47 MB) free" << 9 << 2 << RGB(255, 0, 0);
+        QTest::newRow("plenty") << 201326592U << "201326592 bytes (192 MB) free" << 37 << 0 << clBlue;
+        QTest::newRow("low") << 100000000U << "100000000 bytes (95 MB) free" << 18 << 1 << clYellow;
+        QTest::newRow("critical") << 50000000U << "50000000 bytes (47 MB) free" << 9 << 2 << clRed;
         QTest::newRow("above total") << 1073741824U << "1073741824 bytes (1024 MB) free" << 100 << 0
-                                     << RGB(0, 0, 255);
+                                     << clBlue;
     }
 
     void refreshShowsTheLevel() {
