@@ -50,7 +50,7 @@ void BuildControls(Form &form, std::span<const ControlRow<std::type_identity_t<F
         std::visit(
             [&](auto member) {
                 using Control = std::remove_pointer_t<std::remove_reference_t<decltype(form.*member)>>;
-                Control *control = form_table_detail::Make<Control>(form, parent, row.name, row.autoSize);
+                auto *control = form_table_detail::Make<Control>(form, parent, row.name, row.autoSize);
                 control->SetFont(row.look);
                 control->SetBounds(row.box);
                 if (row.text != nullptr && *row.text != '\0') {
