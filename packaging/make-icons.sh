@@ -17,5 +17,3 @@ for size in 32 64 128; do
     convert "$resources/app-icon.xpm" -filter point -resize "${size}x${size}" \
         "${png[@]}" "PNG32:$here/icons/${size}x${size}/$id.png"
 done
-# Windows gets the 32 x 32 application picture as drawn: 16 colours, 4 bits a pixel.
-convert "$resources/app-icon.xpm" -strip -type Palette -colors 16 "ICO:$here/app-icon.ico"

@@ -30,10 +30,6 @@ same "$SOURCE/resources/level-0-grey.xpm" "$SOURCE/packaging/icons/16x16/$id.png
 for size in 32 64 128; do
     same "$SOURCE/resources/app-icon.xpm" "$SOURCE/packaging/icons/${size}x${size}/$id.png" "$size"
 done
-same "$SOURCE/resources/app-icon.xpm" "$SOURCE/packaging/app-icon.ico" 32
-# The program file's icon keeps the drawing's 16 colours.
-file "$SOURCE/packaging/app-icon.ico" | grep -q '1 icon, 32x32, 16 colors, 4 bits/pixel' ||
-    { echo "FAIL: app-icon.ico is not one 32x32 16-colour image: $(file -b "$SOURCE/packaging/app-icon.ico")" >&2; failed=1; }
 
 [[ $failed -eq 0 ]] && echo "icons: ok"
 exit $failed

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The Windows resource script compiles, and the compiled object carries the
-# application icon and exactly the version record of the program file.
+# The Windows resource script compiles, and the compiled object carries exactly
+# the version record of the program file and no icon: the program file's icon
+# is the application picture the Win32 back end compiles in, and icons of two
+# scripts would take the same numbers.
 set -euo pipefail
 RC=${1:?path of brevora-lite.rc}
 VERSION=${2:?project version, such as 1.0.0.3}
@@ -17,7 +19,7 @@ command -v x86_64-w64-mingw32-gcc >/dev/null || preprocessor=(--preprocessor=cpp
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rc=$(realpath "$RC")
-# Compiled from another folder, as a build does: the icon is found beside the script.
+# Compiled from another folder, as a build does.
 (cd "$work" && "$windres" "${preprocessor[@]}" -O coff -i "$rc" -o resources.o)
 # Read back from the object, not from the script.
 "$windres" -J coff -i "$work/resources.o" -O rc > "$work/decoded.rc"
@@ -66,10 +68,6 @@ $(diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") || true)"
 languages=$(grep '^LANGUAGE' "$work/decoded.rc" | sort -u)
 [[ "$languages" == "LANGUAGE 9, 1" ]] || fail "resource languages: $languages"
 
-# One icon group holding one image: 32 x 32, 16 colours, 1 plane, 4 bits a pixel.
-[[ $(grep -c 'RT_GROUP_ICON' "$work/decoded.rc") -eq 1 ]] || fail "expected one icon group"
-grep -q '^   0, 1, 1,.*Has 1 elements' "$work/decoded.rc" || fail "the icon group does not hold exactly one image"
-grep -q '^    "\\040\\040\\020\\000", 1, 4,' "$work/decoded.rc" || fail "the icon is not 32 x 32 in 16 colours"
-[[ $(grep -c 'RT_ICON \*/' "$work/decoded.rc") -eq 1 ]] || fail "expected one icon image"
+[[ $(grep -c 'RT_GROUP_ICON\|RT_ICON' "$work/decoded.rc") -eq 0 ]] || fail "the script has an icon of its own"
 
 echo "windows resources: ok"
