@@ -10,10 +10,8 @@ source "$here/lib.sh"
 # shellcheck source=windows_lib.sh
 source "$here/windows_lib.sh"
 
-start_desktop
-start_windows_program
-main=$(wait_for_window "$MAIN_CAPTION") || fail "no main window"
-wait_painted "$main" || fail "the main window was not drawn"
+start_main_window
+main=$MAIN
 
 press "$main" Return
 wait_until program_memory_above 300 || fail "no pass started (resident memory stayed small)"

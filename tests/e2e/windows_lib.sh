@@ -13,6 +13,15 @@ start_windows_program() {
   PIDS+=("$PROGRAM")
 }
 
+# Starts the desktop and the program and waits for its main window to be drawn
+# (saved to $1 when given); MAIN is the window.
+start_main_window() {
+  start_desktop
+  start_windows_program
+  MAIN=$(wait_for_window "$MAIN_CAPTION") || fail "no main window"
+  wait_painted "$MAIN" "$@" || fail "the main window was not drawn"
+}
+
 # "width height" of an X window.
 window_size() {
   xdotool getwindowgeometry "$1" | awk '/Geometry:/ {split($2, size, "x"); print size[1], size[2]}'

@@ -12,10 +12,8 @@ source "$here/lib.sh"
 # shellcheck source=windows_lib.sh
 source "$here/windows_lib.sh"
 
-start_desktop
-start_windows_program
-main=$(wait_for_window "$MAIN_CAPTION") || fail "no main window"
-wait_painted "$main" "$ARTIFACTS/windows-main-window.png" || fail "the main window was not drawn"
+start_main_window "$ARTIFACTS/windows-main-window.png"
+main=$MAIN
 
 # The client area is the designed 398 x 164 under the menu bar (the window
 # manager draws the frame and caption).
