@@ -30,6 +30,15 @@ xdotool key Return
 wait_until program_memory_below 200 || fail "the pass did not end after Stop"
 peak=$(( $(peak_rss_kb "$PROGRAM") / 1024 ))
 ((peak < 3500)) || fail "the pass filled ${peak} MB: Stop did not end it early"
+# Back in standby the button says "&Go!" again, drawn as at the start: the
+# button's box (group box at 5,73, button at 9,17, 49 x 25, under the menu bar).
+go_button="49x25+$((5 + 9))+$((height - 164 + 73 + 17))"
+convert "$ARTIFACTS/windows-main-window.png" -crop "$go_button" +repage "$WORK/go-start.png"
+go_button_as_at_start() {
+  import -window "$main" -crop "$go_button" +repage "$WORK/go-now.png" 2>/dev/null &&
+    [[ $(compare -metric AE "$WORK/go-start.png" "$WORK/go-now.png" null: 2>&1) == 0 ]]
+}
+wait_until go_button_as_at_start || fail "the window did not come back to standby (no \"Go!\" button)"
 import -window "$main" "$ARTIFACTS/windows-main-window-after-pass.png"
 
 # Each information window from its letter in the menu bar. The usage notes
