@@ -929,6 +929,26 @@ private slots:
         }
     }
 
+    // A window still open when the main window goes is destroyed with it, and
+    // its global pointer with it: nothing is left pointing at a dead window.
+    void goesWithTheMainWindow_data() {
+        QTest::addColumn<Window>("window");
+        QTest::newRow("notes") << Window::Notes;
+        QTest::newRow("about") << Window::About;
+        QTest::newRow("contribution") << Window::Contribution;
+    }
+    void goesWithTheMainWindow() {
+        QFETCH(Window, window);
+        auto main = std::make_unique<MainWindow>();
+        TForm &form = *Create(window, main->window.get(), main->shell);
+        const QPointer<QWidget> guard(QtWindow(form));
+        form.Show();
+        QCOMPARE(Global(window), &form);
+        main.reset();
+        QVERIFY(guard.isNull());
+        QCOMPARE(Global(window), nullptr);
+    }
+
     void usageNotesStayOnTopWhileTheProgramIsActive() {
         RecordingShell shell;
         TForm &form = *Create(Window::Notes, nullptr, shell);

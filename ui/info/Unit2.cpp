@@ -136,6 +136,13 @@ TForm2::TForm2(TForm *owner)
     };
 }
 
+// Also when its owner goes first and takes it along.
+TForm2::~TForm2() {
+    if (Form2 == this) {
+        Form2 = nullptr;
+    }
+}
+
 void TForm2::Button1Click(TObject * /*Sender*/) {
     Close();
 }

@@ -8,6 +8,7 @@
 class TForm2 : public TForm {
 public:
     explicit TForm2(TForm *owner);
+    ~TForm2() override;
 
     TStaticText *StaticText2 = nullptr;
     TStaticText *StaticText3 = nullptr;

@@ -132,6 +132,13 @@ TForm3::TForm3(TForm *owner, ShellOpener &shell)
     };
 }
 
+// Also when its owner goes first and takes it along.
+TForm3::~TForm3() {
+    if (Form3 == this) {
+        Form3 = nullptr;
+    }
+}
+
 void TForm3::Button1Click(TObject * /*Sender*/) {
     Close();
 }

@@ -9,6 +9,7 @@
 class TForm3 : public TForm {
 public:
     TForm3(TForm *owner, ShellOpener &shell);
+    ~TForm3() override;
 
     TLabel *Label4 = nullptr;
     TLabel *Label3 = nullptr;

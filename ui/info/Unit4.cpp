@@ -115,6 +115,13 @@ TForm4::TForm4(TForm *owner, ShellOpener &shell)
     };
 }
 
+// Also when its owner goes first and takes it along.
+TForm4::~TForm4() {
+    if (Form4 == this) {
+        Form4 = nullptr;
+    }
+}
+
 void TForm4::Image1Click(TObject * /*Sender*/) {
     shell_.Open(PaymentAddress({.host = kPaymentHost, .payee = kPayeeMail, .website = kWebsite}), this);
 }

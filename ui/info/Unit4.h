@@ -9,6 +9,7 @@
 class TForm4 : public TForm {
 public:
     TForm4(TForm *owner, ShellOpener &shell);
+    ~TForm4() override;
 
     TStaticText *StaticText1 = nullptr;
     TStaticText *StaticText2 = nullptr;
