@@ -211,6 +211,16 @@ void TCGauge::SetForeColor(TColor color) {
     }
 }
 
+TGaugeDrawing GaugeDrawing(int progress, TColor foreColor, int innerWidth) {
+    // Luminance weights of 11/32, 16/32 and 5/32; below the middle grey a colour is dark.
+    constexpr int kMidGrey = 128;
+    const int grey = (RedOf(foreColor) * 11 + GreenOf(foreColor) * 16 + BlueOf(foreColor) * 5) / 32;
+    return {.Text = std::to_string(progress) + "%",
+            .FilledWidth = innerWidth * progress / TCGauge::MaxValue,
+            .TextOnEmpty = clBlack,
+            .TextOnBar = grey < kMidGrey ? clWhite : clBlack};
+}
+
 std::string StripMnemonic(const std::string &caption) {
     std::string text;
     for (std::size_t i = 0; i < caption.size(); ++i) {

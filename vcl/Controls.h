@@ -188,5 +188,16 @@ private:
     TColor foreColor_ = clRed;
 };
 
+// How every back end draws a gauge whose inner part (inside its border) is
+// `innerWidth` pixels wide: the bar from the left, and the text centred, drawn
+// twice, each time clipped to one part in a colour that stands out there.
+struct TGaugeDrawing {
+    std::string Text;   // "37%"
+    int FilledWidth;    // of the inner part
+    TColor TextOnEmpty; // over the white part
+    TColor TextOnBar;   // over the bar: white on dark colours, black on light ones
+};
+[[nodiscard]] TGaugeDrawing GaugeDrawing(int progress, TColor foreColor, int innerWidth);
+
 // The caption without its "&" marks ("&&" stands for one "&").
 [[nodiscard]] std::string StripMnemonic(const std::string &caption);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Colors.h"
+
+#include <QColor>
 #include <QPalette>
 #include <QRgb>
 
@@ -37,3 +40,7 @@ inline constexpr DesignedRole kDesignedScheme[] = {
     {QPalette::ToolTipText, kWindowText, kWindowText},
     {QPalette::PlaceholderText, qRgba(0, 0, 0, 128), qRgba(0, 0, 0, 128)},
 };
+
+[[nodiscard]] inline QColor ToQColor(TColor color) {
+    return {RedOf(color), GreenOf(color), BlueOf(color)};
+}

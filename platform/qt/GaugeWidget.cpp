@@ -1,5 +1,8 @@
 #include "GaugeWidget.h"
 
+#include "Controls.h"
+#include "DesignColors.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
@@ -62,13 +65,13 @@ void GaugeWidget::SetProgress(int value) {
         return;
     }
     progress_ = held;
-    setAccessibleName(QString::number(progress_) + QLatin1Char('%'));
+    setAccessibleName(QString::fromStdString(GaugeDrawing(progress_, foreColor_, 0).Text));
     Changed();
     QAccessibleValueChangeEvent event(this, progress_);
     QAccessible::updateAccessibility(&event);
 }
 
-void GaugeWidget::SetForeColor(const QColor &color) {
+void GaugeWidget::SetForeColor(TColor color) {
     if (color == foreColor_) {
         return;
     }
@@ -88,20 +91,19 @@ void GaugeWidget::paintEvent(QPaintEvent * /*event*/) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.fillRect(inner, Qt::white);
 
-    const int filledWidth = inner.width() * progress_ / MaxValue;
-    const QRect filled(inner.left(), inner.top(), filledWidth, inner.height());
-    painter.fillRect(filled, foreColor_);
+    const TGaugeDrawing drawing = GaugeDrawing(progress_, foreColor_, inner.width());
+    const QRect filled(inner.left(), inner.top(), drawing.FilledWidth, inner.height());
+    painter.fillRect(filled, ToQColor(foreColor_));
 
+    const QString text = QString::fromStdString(drawing.Text);
     // The text twice, each clipped to one part, in a colour that stands out there.
-    const QString text = QString::number(progress_) + QLatin1Char('%');
-    const QRect empty(filled.right() + 1, inner.top(), inner.width() - filledWidth, inner.height());
-    constexpr int kMidGrey = 128;
-    const QColor onBar = qGray(foreColor_.rgb()) < kMidGrey ? Qt::white : Qt::black;
+    const QRect empty(filled.right() + 1, inner.top(), inner.width() - drawing.FilledWidth, inner.height());
     painter.setFont(font());
-    for (const auto &[part, color] : {std::pair{empty, QColor(Qt::black)}, std::pair{filled, onBar}}) {
+    for (const auto &[part, color] :
+         {std::pair{empty, drawing.TextOnEmpty}, std::pair{filled, drawing.TextOnBar}}) {
         if (part.width() > 0) {
             painter.setClipRect(part);
-            painter.setPen(color);
+            painter.setPen(ToQColor(color));
             painter.drawText(inner, Qt::AlignCenter, text);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "Colors.h"
+
 #include <QWidget>
 
 // A horizontal gauge: white background, one-pixel border, a bar in
@@ -16,8 +17,8 @@ public:
     // Held within MinValue..MaxValue.
     void SetProgress(int value);
     [[nodiscard]] int Progress() const { return progress_; }
-    void SetForeColor(const QColor &color);
-    [[nodiscard]] QColor ForeColor() const { return foreColor_; }
+    void SetForeColor(TColor color);
+    [[nodiscard]] TColor ForeColor() const { return foreColor_; }
 
     // How often the gauge has been repainted because its look changed.
     [[nodiscard]] int ChangeCount() const { return changeCount_; }
@@ -29,6 +30,6 @@ private:
     void Changed();
 
     int progress_ = MinValue;
-    QColor foreColor_{Qt::red};
+    TColor foreColor_ = clRed;
     int changeCount_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "Accessibility.h"
 #include "Components.h"
 #include "Controls.h"
+#include "DesignColors.h"
 #include "DesktopServices.h"
 #include "Fonts.h"
 #include "FormWindows.h"
@@ -54,10 +55,6 @@ namespace {
 
 QString Latin1(const std::string &text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor ToQColor(TColor color) {
-    return {RedOf(color), GreenOf(color), BlueOf(color)};
 }
 
 // ---- Controls ----
@@ -174,7 +171,7 @@ public:
     }
     void SetForeColor(TColor color) override {
         if (auto *gauge = qobject_cast<GaugeWidget *>(widget_)) {
-            gauge->SetForeColor(ToQColor(color));
+            gauge->SetForeColor(color);
         }
     }
 

@@ -341,7 +341,7 @@ void Control::SetSteps(int lineSize, int pageSize) {
 void Control::SetProgress(int progress) {
     progress_ = progress;
     // The window's text is what screen readers read.
-    SetWindowTextA(window_, (std::to_string(progress) + "%").c_str());
+    SetWindowTextA(window_, GaugeDrawing(progress, foreColor_, 0).Text.c_str());
     InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -460,20 +460,18 @@ void Control::PaintGauge(HDC dc, const RECT &client) const {
     FillRect(dc, &inner, white);
     DeleteObject(white);
 
-    const COLORREF bar = ColorRefOf(foreColor_);
-    const int filledWidth = (inner.right - inner.left) * progress_ / TCGauge::MaxValue;
-    const RECT filled{inner.left, inner.top, inner.left + filledWidth, inner.bottom};
-    HBRUSH fill = CreateSolidBrush(bar);
+    const TGaugeDrawing drawing = GaugeDrawing(progress_, foreColor_, inner.right - inner.left);
+    const RECT filled{inner.left, inner.top, inner.left + drawing.FilledWidth, inner.bottom};
+    HBRUSH fill = CreateSolidBrush(ColorRefOf(foreColor_));
     FillRect(dc, &filled, fill);
     DeleteObject(fill);
 
-    // The text twice, each clipped to one part: in the bar's colour over
-    // white, and white over the bar.
-    const std::string text = std::to_string(progress_) + "%";
+    // The text twice, each clipped to one part, in a colour that stands out there.
     HGDIOBJ previous = SelectObject(dc, font_);
     SetBkMode(dc, TRANSPARENT);
-    DrawCentredIn(dc, inner, {filled.right, inner.top, inner.right, inner.bottom}, text, bar);
-    DrawCentredIn(dc, inner, filled, text, kWhite);
+    DrawCentredIn(dc, inner, {filled.right, inner.top, inner.right, inner.bottom}, drawing.Text,
+                  ColorRefOf(drawing.TextOnEmpty));
+    DrawCentredIn(dc, inner, filled, drawing.Text, ColorRefOf(drawing.TextOnBar));
     SelectObject(dc, previous);
 }
 

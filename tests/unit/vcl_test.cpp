@@ -244,6 +244,21 @@ TEST_F(Vcl, TheGaugeIsToldOnlyOfChangesWithinItsRange) {
     EXPECT_EQ(gauge->Progress(), 0);
 }
 
+// Every back end draws the gauge's text this way: readable over either part.
+TEST(GaugeDrawing, TextStandsOutOverBothParts) {
+    struct Case {
+        TColor bar;
+        TColor onBar;
+    };
+    for (const Case c : {Case{clBlue, clWhite}, Case{clRed, clWhite}, Case{clYellow, clBlack}}) {
+        const TGaugeDrawing drawing = GaugeDrawing(37, c.bar, 200);
+        EXPECT_EQ(drawing.Text, "37%");
+        EXPECT_EQ(drawing.FilledWidth, 74);
+        EXPECT_EQ(drawing.TextOnEmpty, clBlack);
+        EXPECT_EQ(drawing.TextOnBar, c.onBar) << std::hex << c.bar;
+    }
+}
+
 TEST_F(Vcl, TheSliderHoldsItsPositionWithinItsRange) {
     Window window;
     auto *slider = window.Own<TTrackBar>(window, nullptr, "TrackBar1");

@@ -246,28 +246,35 @@ TEST(Controls, SliderReportsEveryNotificationAndKeepsItsRange) {
     EXPECT_EQ(SendMessageA(Win32Handle(*form->Slider), TBM_GETRANGEMAX, 0, 0), 10);
 }
 
+// The text straddles the fill's edge, clipped at it: black over the white
+// part; over the bar white on a dark colour and black on a light one.
 TEST(Controls, GaugeDrawsBarWhiteRestBorderAndTextClippedAtTheFill) {
-    auto form = MakeForm();
-    form->Gauge->SetForeColor(clBlue);
-    form->Gauge->SetProgress(50);
-    EXPECT_EQ(TextOf(Win32Handle(*form->Gauge)), "50%");
-    const WindowPixels pixels(Win32Handle(*form->Gauge));
-    const int middle = pixels.Height() / 2;
-    EXPECT_EQ(pixels.At(0, middle), 0x000000U) << "border";
-    EXPECT_EQ(pixels.At(3, 2), 0x0000FFU) << "bar";
-    EXPECT_EQ(pixels.At(pixels.Width() - 4, 2), 0xFFFFFFU) << "rest";
-    // The text straddles the fill's edge: white on the bar, blue on white.
-    const int edge = 1 + (pixels.Width() - 2) / 2;
-    int whiteOnBar = 0;
-    int blueOnWhite = 0;
-    for (int x = edge - 12; x < edge; ++x) {
-        whiteOnBar += pixels.CountInColumn(x, 0xFFFFFF);
+    struct Case {
+        TColor bar;
+        unsigned textOnBar;
+    };
+    for (const Case c : {Case{clBlue, 0xFFFFFFU}, Case{clYellow, 0x000000U}}) {
+        auto form = MakeForm();
+        form->Gauge->SetForeColor(c.bar);
+        form->Gauge->SetProgress(50);
+        EXPECT_EQ(TextOf(Win32Handle(*form->Gauge)), "50%");
+        const WindowPixels pixels(Win32Handle(*form->Gauge));
+        const int middle = pixels.Height() / 2;
+        EXPECT_EQ(pixels.At(0, middle), 0x000000U) << "border";
+        EXPECT_EQ(pixels.At(3, 2), c.bar) << "bar";
+        EXPECT_EQ(pixels.At(pixels.Width() - 4, 2), 0xFFFFFFU) << "rest";
+        const int edge = 1 + (pixels.Width() - 2) / 2;
+        int textOnBar = 0;
+        int blackOnWhite = 0;
+        for (int x = edge - 12; x < edge; ++x) {
+            textOnBar += pixels.CountInColumn(x, c.textOnBar);
+        }
+        for (int x = edge; x < edge + 12; ++x) {
+            blackOnWhite += pixels.CountInColumn(x, 0x000000U) - 2; // less the border above and below
+        }
+        EXPECT_GT(textOnBar, c.textOnBar == 0x000000U ? 2 * 12 : 0) << std::hex << c.bar;
+        EXPECT_GT(blackOnWhite, 0) << std::hex << c.bar;
     }
-    for (int x = edge; x < edge + 12; ++x) {
-        blueOnWhite += pixels.CountInColumn(x, 0x0000FF);
-    }
-    EXPECT_GT(whiteOnBar, 0);
-    EXPECT_GT(blueOnWhite, 0);
 }
 
 TEST(Menus, ItemsRunTheirCommandAndTheDefaultItemIsMarked) {
