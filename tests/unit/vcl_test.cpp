@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "Services.h"
+#include "WindowFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -90,22 +91,6 @@ public:
     void Add(const char * /*picture*/, const char * /*largeDrawing*/) override {}
 };
 
-class RecordingErrorBox final : public ErrorBox {
-public:
-    void Show(const std::string &message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
-
-class NoShell final : public ShellOpener {
-public:
-    void Open(const std::string & /*address*/, const TForm * /*parent*/) override {}
-};
-
-class NoSound final : public ExclamationSound {
-public:
-    void Play() override {}
-};
-
 // Posted calls wait in a queue until the test runs them, as an event loop would.
 class RecordingWidgetSet final : public TWidgetSet {
 public:
@@ -145,8 +130,8 @@ public:
     std::deque<std::function<void()>> posted;
     NoMenu *lastMenu = nullptr;
     RecordingErrorBox errors;
-    NoShell shell;
-    NoSound sound;
+    RecordingShell shell;
+    CountingSound sound;
 };
 
 class Window final : public TForm {
@@ -161,37 +146,6 @@ public:
 
 private:
     bool *destroyed_;
-};
-
-// A notification area whose host the test plays.
-class FakeArea final : public NotificationArea {
-public:
-    struct State {
-        bool shown = false;
-        bool refuses = false;
-        int iconsHanded = 0;
-        std::vector<std::string> toolTips;
-    };
-    explicit FakeArea(State &state) : state_(state) {}
-    bool Add(const TImageList * /*images*/, int /*index*/, const std::string &toolTip) override {
-        if (state_.refuses) {
-            return false;
-        }
-        state_.shown = true;
-        state_.toolTips.push_back(toolTip);
-        return true;
-    }
-    bool Remove() override {
-        state_.shown = false;
-        return true;
-    }
-    void SetIcon(const TImageList * /*images*/, int /*index*/) override { ++state_.iconsHanded; }
-    void SetToolTip(const std::string &toolTip) override { state_.toolTips.push_back(toolTip); }
-    void SetMenu(TPopupMenu * /*menu*/) override {}
-    [[nodiscard]] bool ReportsActivateOnly() const override { return false; }
-
-private:
-    State &state_;
 };
 
 class Vcl : public testing::Test {
@@ -272,9 +226,7 @@ TEST_F(Vcl, TheSliderHoldsItsPositionWithinItsRange) {
 
 TEST_F(Vcl, ARefusedTrayIconStaysHiddenWithTheShellsMessage) {
     Window window;
-    FakeArea::State area;
-    area.refuses = true;
-    TTrayIcon tray(window, std::make_unique<FakeArea>(area));
+    TTrayIcon tray(window, std::make_unique<FakeNotificationArea>(false));
     try {
         tray.SetVisible(true);
         FAIL() << "no error";
@@ -286,10 +238,12 @@ TEST_F(Vcl, ARefusedTrayIconStaysHiddenWithTheShellsMessage) {
 
 TEST_F(Vcl, TheTrayIconHandsOnOnlyWhatChangedAndShortEnoughHints) {
     Window window;
-    FakeArea::State area;
-    TTrayIcon tray(window, std::make_unique<FakeArea>(area));
+    auto owned = std::make_unique<FakeNotificationArea>();
+    FakeNotificationArea &area = *owned;
+    TTrayIcon tray(window, std::move(owned));
     tray.SetHint("42 MB free");
     tray.SetVisible(true);
+    EXPECT_EQ(area.toolTip, "42 MB free");
     tray.SetIconIndex(0);
     tray.SetIconIndex(2);
     tray.SetIconIndex(2);
@@ -297,7 +251,8 @@ TEST_F(Vcl, TheTrayIconHandsOnOnlyWhatChangedAndShortEnoughHints) {
     tray.SetHint(std::string(kTrayHintLimit, 'x'));
     tray.SetHint("41 MB free");
     EXPECT_EQ(area.iconsHanded, 1);
-    EXPECT_EQ(area.toolTips, (std::vector<std::string>{"42 MB free", "41 MB free"}));
+    EXPECT_EQ(area.toolTipsHanded, 1);
+    EXPECT_EQ(area.toolTip, "41 MB free");
 }
 
 // The host goes away: a window hidden in the tray comes back; a shown one stays
@@ -306,10 +261,9 @@ TEST_F(Vcl, ALostHostBringsAHiddenWindowBack) {
     for (const bool hidden : {true, false}) {
         Window window;
         window.Show();
-        FakeArea::State area;
-        auto fake = std::make_unique<FakeArea>(area);
-        NotificationArea &host = *fake;
-        TTrayIcon tray(window, std::move(fake));
+        auto owned = std::make_unique<FakeNotificationArea>();
+        FakeNotificationArea &host = *owned;
+        TTrayIcon tray(window, std::move(owned));
         int restores = 0;
         tray.OnRestore = [&restores](TObject * /*sender*/) {
             ++restores;
@@ -318,7 +272,7 @@ TEST_F(Vcl, ALostHostBringsAHiddenWindowBack) {
         if (hidden) {
             tray.Minimize();
         }
-        host.OnHostLost();
+        host.LoseHost();
         EXPECT_FALSE(tray.Visible());
         EXPECT_TRUE(window.Visible());
         EXPECT_EQ(restores, hidden ? 1 : 0);
@@ -329,13 +283,12 @@ TEST_F(Vcl, TheTrayMenuOpensWhereTheRightButtonWasReleased) {
     Window window;
     auto *menu = window.Own<TPopupMenu>(window);
     NoMenu &peer = *Widgets().lastMenu;
-    FakeArea::State area;
-    auto fake = std::make_unique<FakeArea>(area);
-    NotificationArea &host = *fake;
-    TTrayIcon tray(window, std::move(fake));
+    auto owned = std::make_unique<FakeNotificationArea>();
+    const FakeNotificationArea &host = *owned;
+    TTrayIcon tray(window, std::move(owned));
     tray.SetPopupMenu(menu);
-    host.OnGesture(NotificationArea::Gesture::LeftClick, {1, 2});
-    host.OnGesture(NotificationArea::Gesture::RightRelease, {300, 200});
+    host.Make(NotificationArea::Gesture::LeftClick, {1, 2});
+    host.Make(NotificationArea::Gesture::RightRelease, {300, 200});
     ASSERT_EQ(peer.poppedUpAt.size(), 1U);
     EXPECT_EQ(peer.poppedUpAt[0], (TPoint{300, 200}));
 }

@@ -15,6 +15,7 @@
 #include "MainWindowTexts.h"
 #include "MemoryStatus.h"
 #include "Unit1.h"
+#include "WindowFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,48 +30,6 @@ using namespace MainWindowTexts;
 namespace {
 
 constexpr std::uint32_t kMB = 1048576U;
-
-class CountingSound final : public ExclamationSound {
-public:
-    void Play() override { ++plays; }
-    int plays = 0;
-};
-
-class NoShell final : public ShellOpener {
-public:
-    void Open(const std::string & /*address*/, const TForm * /*parent*/) override {}
-};
-
-// A heap whose first request waits until the test opens it.
-class GatedHeap final : public ByteHeap {
-public:
-    std::byte *Allocate(std::uint64_t byteCount) override {
-        std::unique_lock lock(mutex_);
-        ++requests_;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
-        block_.assign(static_cast<std::size_t>(byteCount) + 1, std::byte{});
-        return block_.data();
-    }
-    void Release(std::byte * /*block*/, std::uint64_t /*byteCount*/) noexcept override {}
-
-    void Open() {
-        const std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-    [[nodiscard]] bool Requested() {
-        const std::lock_guard lock(mutex_);
-        return requests_ > 0;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-    int requests_ = 0;
-    std::vector<std::byte> block_;
-};
 
 struct MainWindowFixture : testing::Test {
     MainWindowFixture() {
@@ -98,8 +57,8 @@ struct MainWindowFixture : testing::Test {
     std::uint32_t totalMB = 64;
     std::uint32_t freeMB = 48;
     CountingSound sound;
-    NoShell shell;
-    GatedHeap heap;
+    RecordingShell shell;
+    GatedHeap heap{false}; // the first request waits until the test opens it
     int endStatus = -1;
     RecordedSystemCalls calls; // the shell icon's calls
     TForm1 *window = nullptr;

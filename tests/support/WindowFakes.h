@@ -1,0 +1,170 @@
+#pragma once
+
+// Stand-ins for what the windows take from the platform (memory status, heap,
+// sound, shell, error box, notification area), with what they recorded; no
+// toolkit, for the window tests of every back end.
+
+#include "Components.h"
+#include "Heap.h"
+#include "MemoryStatus.h"
+#include "Services.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TForm;
+
+class CountingSound final : public ExclamationSound {
+public:
+    void Play() override { ++plays; }
+    int plays = 0;
+};
+
+// Records what would have been handed to the desktop.
+class RecordingShell final : public ShellOpener {
+public:
+    struct Call {
+        std::string address;
+        const TForm *parent;
+    };
+    void Open(const std::string &address, const TForm *parent) override {
+        calls.push_back({address, parent});
+    }
+    std::vector<Call> calls;
+};
+
+class RecordingErrorBox final : public ErrorBox {
+public:
+    void Show(const std::string &message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
+
+// A memory source with figures the test sets.
+struct FakeMemory {
+    std::uint32_t total = 536870912U;
+    std::uint32_t available = 201326592U;
+    int reads = 0;
+    bool failing = false; // reading the status throws
+    void Fill(MEMORYSTATUS &status) {
+        ++reads;
+        if (failing) {
+            throw std::runtime_error("No figures");
+        }
+        status.dwLength = kMemoryStatusLength;
+        status.dwTotalPhys = total;
+        status.dwAvailPhys = available;
+    }
+};
+
+// A heap whose requests wait until the test opens the gate.
+class GatedHeap final : public ByteHeap {
+public:
+    explicit GatedHeap(bool open = true) : open_(open) {}
+
+    std::byte *Allocate(std::uint64_t byteCount) noexcept override {
+        std::unique_lock lock(mutex_);
+        ++requests_;
+        ++busy_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+        storage_.assign(static_cast<std::size_t>(byteCount) + 1, std::byte{});
+        return storage_.data(); // held (busy) until released
+    }
+    void Release(std::byte * /*block*/, std::uint64_t /*byteCount*/) noexcept override {
+        const std::lock_guard lock(mutex_);
+        --busy_;
+        changed_.notify_all();
+    }
+
+    void Open() {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    [[nodiscard]] bool Requested() {
+        const std::lock_guard lock(mutex_);
+        return requests_ > 0;
+    }
+    void WaitForRequest() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return requests_ > 0; });
+    }
+    // Until no pass holds or waits for a block: the heap may then go.
+    void WaitUntilIdle() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_;
+    int requests_ = 0;
+    int busy_ = 0;
+    std::vector<std::byte> storage_;
+};
+
+// A notification area that records what it shows; the test plays its host.
+class FakeNotificationArea final : public NotificationArea {
+public:
+    explicit FakeNotificationArea(bool available = true) : available_(available) {}
+
+    bool Add(const TImageList *newImages, int index, const std::string &newToolTip) override {
+        if (!available_) {
+            return false;
+        }
+        shown = true;
+        images = newImages;
+        iconIndex = index;
+        toolTip = newToolTip;
+        return true;
+    }
+    bool Remove() override {
+        shown = false;
+        if (removedFlag != nullptr) {
+            *removedFlag = true;
+        }
+        return true;
+    }
+    void SetIcon(const TImageList *newImages, int index) override {
+        images = newImages;
+        iconIndex = index;
+        ++iconsHanded;
+    }
+    void SetToolTip(const std::string &newToolTip) override {
+        toolTip = newToolTip;
+        ++toolTipsHanded;
+    }
+    void SetMenu(TPopupMenu *newMenu) override { menu = newMenu; }
+    [[nodiscard]] bool ReportsActivateOnly() const override { return activateOnly; }
+
+    void Make(Gesture gesture, TPoint at = {10, 10}) const {
+        if (OnGesture) {
+            OnGesture(gesture, at);
+        }
+    }
+    // The host ends: the icon is gone and no other host is there.
+    void LoseHost() {
+        available_ = false;
+        if (OnHostLost) {
+            OnHostLost();
+        }
+    }
+
+    bool shown = false;
+    bool activateOnly = false;
+    bool *removedFlag = nullptr; // set on removal, readable after the area is gone
+    const TImageList *images = nullptr;
+    int iconIndex = -1;
+    std::string toolTip;
+    TPopupMenu *menu = nullptr;
+    int iconsHanded = 0;    // while shown
+    int toolTipsHanded = 0; // while shown
+
+private:
+    bool available_;
+};
