@@ -186,27 +186,13 @@ void TForm1::CreateMenus() {
     AddItems(*this, *PopupMenu2, kTrayMenuItems);
     Restore2->SetDefault(true);
 
-    Exit1->OnClick = [this](TObject *s) {
-        Exit1Click(s);
-    };
-    Exit2->OnClick = [this](TObject *s) {
-        Exit1Click(s);
-    };
-    Settings1->OnClick = [this](TObject *s) {
-        Settings1Click(s);
-    };
-    GotoTray1->OnClick = [this](TObject *s) {
-        GotoTray1Click(s);
-    };
-    AboutUs1->OnClick = [this](TObject *s) {
-        AboutUs1Click(s);
-    };
-    MakeaContribution1->OnClick = [this](TObject *s) {
-        MakeaContribution1Click(s);
-    };
-    Restore2->OnClick = [this](TObject *s) {
-        TrayComp1Restore(s);
-    };
+    Exit1->OnClick = Handler(this, &TForm1::Exit1Click);
+    Exit2->OnClick = Handler(this, &TForm1::Exit1Click);
+    Settings1->OnClick = Handler(this, &TForm1::Settings1Click);
+    GotoTray1->OnClick = Handler(this, &TForm1::GotoTray1Click);
+    AboutUs1->OnClick = Handler(this, &TForm1::AboutUs1Click);
+    MakeaContribution1->OnClick = Handler(this, &TForm1::MakeaContribution1Click);
+    Restore2->OnClick = Handler(this, &TForm1::TrayComp1Restore);
 }
 
 void TForm1::CreateControls() {
@@ -224,21 +210,11 @@ void TForm1::CreateControls() {
     TrackBar1->SetEnabled(false);
 
     // Wired once the initial states are set, so that setting them runs no handler.
-    Button1->OnClick = [this](TObject *s) {
-        Button1Click(s);
-    };
-    StaticText2->OnClick = [this](TObject *s) {
-        StaticText2Click(s);
-    };
-    AutoFree->OnClick = [this](TObject *s) {
-        AutoFreeClick(s);
-    };
-    ManualFree->OnClick = [this](TObject *s) {
-        ManualFreeClick(s);
-    };
-    TrackBar1->OnChange = [this](TObject *s) {
-        TrackBar1Change(s);
-    };
+    Button1->OnClick = Handler(this, &TForm1::Button1Click);
+    StaticText2->OnClick = Handler(this, &TForm1::StaticText2Click);
+    AutoFree->OnClick = Handler(this, &TForm1::AutoFreeClick);
+    ManualFree->OnClick = Handler(this, &TForm1::ManualFreeClick);
+    TrackBar1->OnChange = Handler(this, &TForm1::TrackBar1Change);
 }
 
 void TForm1::CreateComponents() {
@@ -252,9 +228,7 @@ void TForm1::CreateComponents() {
     TrayComp1->SetIcons(ImageList1);
     TrayComp1->SetIconIndex(0);
     TrayComp1->SetPopupMenu(PopupMenu2);
-    TrayComp1->OnRestore = [this](TObject *s) {
-        TrayComp1Restore(s);
-    };
+    TrayComp1->OnRestore = Handler(this, &TForm1::TrayComp1Restore);
 
     Pass = Own<PassRun>();
     Pass->OnTick = [this] {
@@ -266,9 +240,7 @@ void TForm1::CreateComponents() {
 
     Timer1 = Own<TTimer>();
     Timer1->SetInterval(kRefreshIntervalMs);
-    Timer1->OnTimer = [this](TObject *s) {
-        Timer1Timer(s);
-    };
+    Timer1->OnTimer = Handler(this, &TForm1::Timer1Timer);
     Timer1->SetEnabled(true);
 }
 

@@ -20,6 +20,14 @@ public:
 
 using TNotifyEvent = std::function<void(TObject *Sender)>;
 
+// An event handler that runs a method of `object`, as the form designer wires
+// them: Button1->OnClick = Handler(this, &TForm1::Button1Click).
+template <typename Object> TNotifyEvent Handler(Object *object, void (Object::*method)(TObject *Sender)) {
+    return [object, method](TObject *sender) {
+        (object->*method)(sender);
+    };
+}
+
 // Positions and sizes are in designed pixels (96 dpi); a back end scales them.
 struct TPoint {
     int X = 0;

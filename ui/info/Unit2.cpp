@@ -128,12 +128,8 @@ TForm2::TForm2(TForm *owner)
                             .Width = StaticText7->BoundsRect().Right() - StaticText8->Left(),
                             .Height = StaticText8->Height()});
 
-    Button1->OnClick = [this](TObject *s) {
-        Button1Click(s);
-    };
-    OnClose = [this](TObject *s) {
-        FormClose(s);
-    };
+    Button1->OnClick = Handler(this, &TForm2::Button1Click);
+    OnClose = Handler(this, &TForm2::FormClose);
 }
 
 // Also when its owner goes first and takes it along.

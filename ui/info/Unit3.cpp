@@ -112,24 +112,12 @@ TForm3::TForm3(TForm *owner, ShellOpener &shell)
     }
     Button2->SetDefault(true);
 
-    Label6->OnClick = [this](TObject *s) {
-        Label6Click(s);
-    };
-    Label7->OnClick = [this](TObject *s) {
-        Label7Click(s);
-    };
-    Button1->OnClick = [this](TObject *s) {
-        Button1Click(s);
-    };
-    Button2->OnClick = [this](TObject *s) {
-        Button2Click(s);
-    };
-    OnShow = [this](TObject *s) {
-        FormShow(s);
-    };
-    OnClose = [this](TObject *s) {
-        FormClose(s);
-    };
+    Label6->OnClick = Handler(this, &TForm3::Label6Click);
+    Label7->OnClick = Handler(this, &TForm3::Label7Click);
+    Button1->OnClick = Handler(this, &TForm3::Button1Click);
+    Button2->OnClick = Handler(this, &TForm3::Button2Click);
+    OnShow = Handler(this, &TForm3::FormShow);
+    OnClose = Handler(this, &TForm3::FormClose);
 }
 
 // Also when its owner goes first and takes it along.

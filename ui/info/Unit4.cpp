@@ -104,15 +104,9 @@ TForm4::TForm4(TForm *owner, ShellOpener &shell)
     StaticText5->SetLeft(help.X);
     StaticText5->SetTop(help.Y);
 
-    Image1->OnClick = [this](TObject *s) {
-        Image1Click(s);
-    };
-    Button1->OnClick = [this](TObject *s) {
-        Button1Click(s);
-    };
-    OnClose = [this](TObject *s) {
-        FormClose(s);
-    };
+    Image1->OnClick = Handler(this, &TForm4::Image1Click);
+    Button1->OnClick = Handler(this, &TForm4::Button1Click);
+    OnClose = Handler(this, &TForm4::FormClose);
 }
 
 // Also when its owner goes first and takes it along.
