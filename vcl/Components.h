@@ -29,8 +29,6 @@ public:
     // Runs OnTimer through the application's guarded path (back ends and tests).
     void Tick();
 
-    [[nodiscard]] TTimerPeer &Peer() const { return *peer_; }
-
 private:
     int interval_ = 1000;
     bool enabled_ = false;
