@@ -8,6 +8,11 @@
 
 TApplication *Application = nullptr;
 
+TPoint CentredTopLeft(const TRect &area, int outerWidth, int outerHeight) {
+    return {area.Left + std::max(0, (area.Width - outerWidth) / 2),
+            area.Top + std::max(0, (area.Height - outerHeight) / 2)};
+}
+
 TForm::TForm(TForm *owner, const TFormDesign &design)
     : owner_(owner), design_(design), peer_(Application->Widgets().CreateForm(*this, design, owner)) {
     if (owner_ != nullptr) {

@@ -16,6 +16,11 @@ class ErrorBox;
 class TControl;
 class TImageList;
 
+// Top-left corner of a window `outerWidth` x `outerHeight` (frame included)
+// centred in `area`; an offset that would be negative becomes 0. How every
+// back end places a window of TPosition::DesktopCenter or ScreenCenter.
+[[nodiscard]] TPoint CentredTopLeft(const TRect &area, int outerWidth, int outerHeight);
+
 class TForm : public TObject {
 public:
     ~TForm() override;

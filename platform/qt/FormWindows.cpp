@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <algorithm>
 
 namespace {
 
@@ -25,8 +24,9 @@ QScreen *ScreenOf(const QWidget *widget) {
 } // namespace
 
 QPoint CentredTopLeft(const QRect &area, const QSize &outer) {
-    return area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
-                                   std::max(0, (area.height() - outer.height()) / 2));
+    const TPoint topLeft =
+        CentredTopLeft(TRect{area.x(), area.y(), area.width(), area.height()}, outer.width(), outer.height());
+    return {topLeft.X, topLeft.Y};
 }
 
 MainFormWindow::MainFormWindow(TForm &form, const QSize &client) : form_(form), client_(new QWidget(this)) {

@@ -6,8 +6,7 @@
 
 class TForm;
 
-// Top-left corner of a window of `outer` size (frame included) centred in
-// `area`; an offset that would be negative becomes 0.
+// CentredTopLeft of the class library, in Qt's terms.
 [[nodiscard]] QPoint CentredTopLeft(const QRect &area, const QSize &outer);
 
 // The main window: a menu bar above a client area of the designed size.

@@ -275,10 +275,11 @@ void Form::PlaceOnScreen() {
     }
     RECT outer{};
     GetWindowRect(window_, &outer);
-    const int left = std::max(0L, ((area.right - area.left) - (outer.right - outer.left)) / 2);
-    const int top = std::max(0L, ((area.bottom - area.top) - (outer.bottom - outer.top)) / 2);
-    SetWindowPos(window_, nullptr, area.left + left, area.top + top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const TPoint topLeft = CentredTopLeft(
+        {static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.right - area.left),
+         static_cast<int>(area.bottom - area.top)},
+        static_cast<int>(outer.right - outer.left), static_cast<int>(outer.bottom - outer.top));
+    SetWindowPos(window_, nullptr, topLeft.X, topLeft.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetDefaultButton(Control *button) {
