@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QWindow>
 
-
 namespace {
 
 QScreen *ScreenOf(const QWidget *widget) {
