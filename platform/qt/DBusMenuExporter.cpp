@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDBusAbstractAdaptor>
+#include <QDBusError>
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QMenu>
@@ -32,9 +33,6 @@ struct DBusMenuEvent {
     QDBusVariant data;
     uint timestamp = 0;
 };
-using DBusMenuItemList = QList<DBusMenuItem>;
-using DBusMenuItemKeysList = QList<DBusMenuItemKeys>;
-using DBusMenuEventList = QList<DBusMenuEvent>;
 
 Q_DECLARE_METATYPE(DBusMenuItem)
 Q_DECLARE_METATYPE(DBusMenuItemKeys)
@@ -91,12 +89,12 @@ namespace {
 void RegisterDBusMenuTypes() {
     static const bool registered = [] {
         qDBusRegisterMetaType<DBusMenuItem>();
-        qDBusRegisterMetaType<DBusMenuItemList>();
+        qDBusRegisterMetaType<QList<DBusMenuItem>>();
         qDBusRegisterMetaType<DBusMenuItemKeys>();
-        qDBusRegisterMetaType<DBusMenuItemKeysList>();
+        qDBusRegisterMetaType<QList<DBusMenuItemKeys>>();
         qDBusRegisterMetaType<DBusMenuLayoutItem>();
         qDBusRegisterMetaType<DBusMenuEvent>();
-        qDBusRegisterMetaType<DBusMenuEventList>();
+        qDBusRegisterMetaType<QList<DBusMenuEvent>>();
         return true;
     }();
     Q_UNUSED(registered);
@@ -124,8 +122,15 @@ public:
     [[nodiscard]] QStringList IconThemePath() const { return {}; }
 
 public slots:
+    // Lists are spelled out, never behind an alias: QtDBus finds a slot's
+    // argument types by their names and leaves a slot whose types it cannot
+    // name out of the interface.
     uint GetLayout(int parentId, int recursionDepth, const QStringList &propertyNames,
                    DBusMenuLayoutItem &layout) {
+        if (!Known(parentId)) {
+            RejectUnknownId(parentId);
+            return 0;
+        }
         layout = {parentId, Properties(parentId, propertyNames), {}};
         if (parentId == kRootId && recursionDepth != 0) {
             const QList<QAction *> actions = Actions();
@@ -136,10 +141,10 @@ public slots:
         return kLayoutRevision;
     }
 
-    DBusMenuItemList GetGroupProperties(const QList<int> &ids, const QStringList &propertyNames) {
-        DBusMenuItemList items;
+    QList<DBusMenuItem> GetGroupProperties(const QList<int> &ids, const QStringList &propertyNames) {
+        QList<DBusMenuItem> items;
         for (const int id : ids) {
-            if (id == kRootId || ActionOf(id) != nullptr) {
+            if (Known(id)) {
                 items.append({id, Properties(id, propertyNames)});
             }
         }
@@ -147,10 +152,72 @@ public slots:
     }
 
     QDBusVariant GetProperty(int id, const QString &name) {
-        return QDBusVariant(Properties(id, {name}).value(name));
+        if (!Known(id)) {
+            RejectUnknownId(id);
+            return {};
+        }
+        const QVariantMap properties = Properties(id, {name});
+        if (!properties.contains(name)) {
+            exporter_->sendErrorReply(
+                QDBusError::InvalidArgs,
+                QStringLiteral("Item %1 has no property '%2'").arg(id).arg(name.left(64)));
+            return {};
+        }
+        return QDBusVariant(properties.value(name));
     }
 
     void Event(int id, const QString &eventId, const QDBusVariant & /*data*/, uint /*timestamp*/) {
+        if (!Known(id)) {
+            RejectUnknownId(id);
+            return;
+        }
+        Carry(id, eventId);
+    }
+
+    QList<int> EventGroup(const QList<DBusMenuEvent> &events) {
+        QList<int> unknown;
+        for (const DBusMenuEvent &event : events) {
+            if (Known(event.id)) {
+                Carry(event.id, event.eventId);
+            } else {
+                unknown.append(event.id);
+            }
+        }
+        if (!events.isEmpty() && unknown.size() == events.size()) {
+            RejectUnknownIds();
+        }
+        return unknown;
+    }
+
+    bool AboutToShow(int id) {
+        if (!Known(id)) {
+            RejectUnknownId(id);
+        }
+        return false; // the items never change
+    }
+
+    QList<int> AboutToShowGroup(const QList<int> &ids, QList<int> &idErrors) {
+        for (const int id : ids) {
+            if (!Known(id)) {
+                idErrors.append(id);
+            }
+        }
+        if (!ids.isEmpty() && idErrors.size() == ids.size()) {
+            RejectUnknownIds();
+        }
+        return {};
+    }
+
+signals:
+    void ItemsPropertiesUpdated(const QList<DBusMenuItem> &updatedProps,
+                                const QList<DBusMenuItemKeys> &removedProps);
+    void LayoutUpdated(uint revision, int parent);
+    void ItemActivationRequested(int id, uint timestamp);
+
+private:
+    // Only a click does something; hosts also report hovering, opening and
+    // closing.
+    void Carry(int id, const QString &eventId) {
         if (eventId != QLatin1String("clicked")) {
             return;
         }
@@ -161,36 +228,15 @@ public slots:
         }
     }
 
-    QList<int> EventGroup(const DBusMenuEventList &events) {
-        QList<int> unknown;
-        for (const DBusMenuEvent &event : events) {
-            if (ActionOf(event.id) == nullptr) {
-                unknown.append(event.id);
-            } else {
-                Event(event.id, event.eventId, event.data, event.timestamp);
-            }
-        }
-        return unknown;
+    // An error reply at once, instead of the call's own reply.
+    void RejectUnknownId(int id) {
+        exporter_->sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu item with id %1").arg(id));
+    }
+    void RejectUnknownIds() {
+        exporter_->sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("None of the ids is a menu item"));
     }
 
-    bool AboutToShow(int /*id*/) { return false; }
-
-    QList<int> AboutToShowGroup(const QList<int> &ids, QList<int> &idErrors) {
-        for (const int id : ids) {
-            if (id != kRootId && ActionOf(id) == nullptr) {
-                idErrors.append(id);
-            }
-        }
-        return {};
-    }
-
-signals:
-    void ItemsPropertiesUpdated(const DBusMenuItemList &updatedProps,
-                                const DBusMenuItemKeysList &removedProps);
-    void LayoutUpdated(uint revision, int parent);
-    void ItemActivationRequested(int id, uint timestamp);
-
-private:
+    [[nodiscard]] bool Known(int id) const { return id == kRootId || ActionOf(id) != nullptr; }
     [[nodiscard]] QList<QAction *> Actions() const {
         const QMenu *menu = exporter_->Menu();
         return menu != nullptr ? menu->actions() : QList<QAction *>{};

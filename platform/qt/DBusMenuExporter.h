@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -8,8 +9,9 @@
 
 // Publishes a menu's actions over D-Bus (com.canonical.dbusmenu), for
 // notification-area hosts that draw the icon's menu themselves. Choosing an
-// item there triggers the action, as choosing it in the menu does.
-class DBusMenuExporter : public QObject {
+// item there triggers the action, as choosing it in the menu does. The
+// D-Bus context lets a call on an unknown item be answered with an error.
+class DBusMenuExporter : public QObject, public QDBusContext {
     Q_OBJECT
 public:
     // Registers the menu at `path` on `bus`; unregistered when destroyed.

@@ -11,10 +11,12 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QImage>
 #include <QtEndian>
 
 #include <algorithm>
+#include <utility>
 
 // The wire types of org.kde.StatusNotifierItem: pictures as (width, height,
 // ARGB32 in network byte order), the tooltip as (icon name, pictures, title,
@@ -91,6 +93,31 @@ StatusNotifierPixmaps PixmapsOf(const QIcon &icon) {
     return pixmaps;
 }
 
+// Qt's Wayland platform activates a window with the token it finds in
+// XDG_ACTIVATION_TOKEN, and takes the variable away when it uses it. Set
+// only while the restore it is meant for runs, so that it never reaches a
+// later window or a program the desktop shell starts.
+class ActivationTokenInEnvironment {
+public:
+    explicit ActivationTokenInEnvironment(const QString &token)
+        : set_(!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (set_) {
+            qputenv(kActivationTokenVariable, token.toLatin1());
+        }
+    }
+    ~ActivationTokenInEnvironment() {
+        if (set_) {
+            qunsetenv(kActivationTokenVariable);
+        }
+    }
+    ActivationTokenInEnvironment(const ActivationTokenInEnvironment &) = delete;
+    ActivationTokenInEnvironment &operator=(const ActivationTokenInEnvironment &) = delete;
+
+private:
+    static constexpr const char *kActivationTokenVariable = "XDG_ACTIVATION_TOKEN";
+    bool set_;
+};
+
 QDBusMessage WatcherCall(const char *interface, const char *method) {
     return QDBusMessage::createMethodCall(QString::fromLatin1(kStatusNotifierWatcherService),
                                           QString::fromLatin1(kWatcherPath), QString::fromLatin1(interface),
@@ -138,10 +165,14 @@ public:
     }
 
 public slots:
-    void Activate(int x, int y) { emit item_->Activated(QPoint(x, y)); }
+    void Activate(int x, int y) {
+        const ActivationTokenInEnvironment token(item_->TakeActivationToken());
+        emit item_->Activated(QPoint(x, y));
+    }
     void SecondaryActivate(int x, int y) { emit item_->SecondaryActivated(QPoint(x, y)); }
     void ContextMenu(int x, int y) { emit item_->MenuRequested(QPoint(x, y)); }
     void Scroll(int /*delta*/, const QString & /*orientation*/) {}
+    void ProvideXdgActivationToken(const QString &token) { item_->KeepActivationToken(token); }
 
 signals:
     void NewTitle();
@@ -221,6 +252,20 @@ StatusNotifierItem::~StatusNotifierItem() {
     bus_.unregisterService(serviceName_);
     menu_.reset();
     bus_.unregisterObject(QString::fromLatin1(kItemPath));
+}
+
+bool IsActivationToken(const QString &token) {
+    return !token.isEmpty() && token.size() <= kMaxActivationTokenLength &&
+           std::all_of(token.cbegin(), token.cend(),
+                       [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
+}
+
+void StatusNotifierItem::KeepActivationToken(const QString &token) {
+    activationToken_ = IsActivationToken(token) ? token : QString();
+}
+
+QString StatusNotifierItem::TakeActivationToken() {
+    return std::exchange(activationToken_, QString());
 }
 
 void StatusNotifierItem::SetIcon(const QIcon &icon) {

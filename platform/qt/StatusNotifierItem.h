@@ -31,6 +31,11 @@ public:
     void SetIcon(const QIcon &icon);
     void SetToolTip(const QString &toolTip);
 
+    // A host on Wayland hands over a token before Activate, with which the
+    // restored window may take the focus; it serves the next Activate only.
+    void KeepActivationToken(const QString &token);
+    [[nodiscard]] QString TakeActivationToken();
+
     [[nodiscard]] const QIcon &Icon() const { return icon_; }
     [[nodiscard]] const QString &ToolTip() const { return toolTip_; }
     [[nodiscard]] bool HasMenu() const { return menu_ != nullptr; }
@@ -55,6 +60,7 @@ private:
     QString serviceName_;
     QIcon icon_;
     QString toolTip_;
+    QString activationToken_;
     std::unique_ptr<DBusMenuExporter> menu_;
     bool registered_ = false;
 };
@@ -62,5 +68,10 @@ private:
 // True when a StatusNotifierWatcher with at least one host runs on the
 // session bus.
 [[nodiscard]] bool StatusNotifierHostRuns();
+
+// An xdg-activation token as the program passes it on: printable ASCII that
+// fits a Wayland request; anything else is no token and is dropped.
+[[nodiscard]] bool IsActivationToken(const QString &token);
+inline constexpr qsizetype kMaxActivationTokenLength = 1024;
 
 inline constexpr const char *kStatusNotifierWatcherService = "org.kde.StatusNotifierWatcher";

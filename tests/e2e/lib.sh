@@ -262,9 +262,6 @@ dbusmenu_entries() {
   busctl_session call "$1" "$2" "$DBUSMENU_INTERFACE" GetLayout iias 0 1 0 |
     jq -r '.data[1][2][] | .data | "\(.[0])\t\(.[1].label.data // "")"'
 }
-dbusmenu_click() {
-  "${ON_BUS[@]}" busctl --user call "$1" "$2" "$DBUSMENU_INTERFACE" Event isvu "$3" clicked i 0 0
-}
 
 # Records in $2, until the test ends, every signal that the client owning the
 # item $1 emits, one a line: the member's name, and for NewToolTip whether the
@@ -347,6 +344,44 @@ XML
   PANEL=$!
   PIDS+=($PANEL)
   wait_until bus_has_owner "$SNI_WATCHER" || fail "xfce4-panel's status tray did not start: $(cat "$WORK/panel.log")"
+}
+
+# Starts the program on the X display, its output in $WORK; sets APP and WIN
+# once its main window is shown.
+start_program() {
+  "$BIN" >"$WORK/out" 2>"$WORK/err" &
+  APP=$!
+  PIDS+=($APP)
+  WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no main window"
+}
+
+# Xfce's panel holds only its status tray: prints "X Y SIZE" of the square
+# where the tray's first icon is drawn.
+xfce_panel_icon_square() {
+  local id
+  for id in $(xdotool search --onlyvisible --class xfce4-panel 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    if ((HEIGHT >= 16 && HEIGHT <= 64 && Y < 40)); then
+      echo "$X $Y $HEIGHT"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# The menu a panel opened: "X Y WIDTH HEIGHT" of a shown window that is not
+# in $1 (the shown windows before, one id a line) and is large enough to hold
+# entries. Fails while there is none.
+panel_menu() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    grep -qx "$id" <<<"$1" && continue
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    (( WIDTH >= 40 && HEIGHT >= 30 && HEIGHT < 400 )) || continue
+    echo "$X $Y $WIDTH $HEIGHT"
+    return 0
+  done
+  return 1
 }
 
 # Ends the panel; its tray plug-in, which owns the watcher, goes with it.
@@ -468,6 +503,25 @@ binary_for_session() {
     [[ $(id -u) -eq 0 ]] && chown "$TEST_USER:" "$SWAY_RUNTIME/brevora-lite"
     echo "$SWAY_RUNTIME/brevora-lite"
   fi
+}
+
+# A virtual pointer in the sway session, kept until the test ends, so that a
+# menu opened by one click stays open for the next. Call after
+# start_sway_session; then wayland_click X Y left|right|middle.
+start_wayland_pointer() {
+  cp "$(dirname "${BASH_SOURCE[0]}")/wayland_pointer.py" "$SWAY_RUNTIME/wayland_pointer.py"
+  chmod 644 "$SWAY_RUNTIME/wayland_pointer.py"
+  coproc POINTER { "${AS_USER[@]}" /usr/bin/python3 "$SWAY_RUNTIME/wayland_pointer.py" 2>"$WORK/pointer.log"; }
+  PIDS+=($POINTER_PID)
+  local line=""
+  read -r -t "$E2E_DEADLINE" line <&"${POINTER[0]}" || true
+  [[ "$line" == ready ]] || fail "no virtual pointer: $(cat "$WORK/pointer.log")"
+}
+wayland_click() {
+  local line=""
+  echo "click $1 $2 $3" >&"${POINTER[1]}"
+  read -r -t "$E2E_DEADLINE" line <&"${POINTER[0]}" || true
+  [[ "$line" == ok ]] || fail "the virtual pointer did not click: $(cat "$WORK/pointer.log")"
 }
 
 # The sway tree's node of the window whose app_id is $1, as JSON, if shown.

@@ -3,7 +3,8 @@
 # status tray, on the test's own session bus. Go to Tray registers one item;
 # its tooltip carries the figures, its exported menu holds Exit and Restore;
 # a click on the panel's icon and Activate bring the window back; the item
-# stays quiet while nothing changes; Exit through the menu ends the program.
+# stays quiet while nothing changes; in the menu the panel draws, a click on
+# Restore brings the window back and a click on Exit ends the program.
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
 start_desktop
@@ -106,16 +107,10 @@ else
 fi
 
 # --- a click on the panel's icon restores ---
-icon_at="" icon_square="" plain_square=""
-for id in $(xdotool search --onlyvisible --class xfce4-panel 2>/dev/null); do
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  if (( HEIGHT >= 16 && HEIGHT <= 64 && Y < 40 )); then
-    icon_at="$((X + HEIGHT / 2)) $((Y + HEIGHT / 2))" icon_square="${HEIGHT}x${HEIGHT}+${X}+${Y}"
-    plain_square="${HEIGHT}x${HEIGHT}+$((X + WIDTH - HEIGHT))+${Y}"
-    break
-  fi
-done
-[[ -n "$icon_at" ]] || fail "the panel shows no window holding the icon"
+square=$(xfce_panel_icon_square) || fail "the panel shows no window holding the icon"
+read -r x y size <<<"$square"
+icon_at="$((x + size / 2)) $((y + size / 2))" icon_square="${size}x${size}+${x}+${y}"
+plain_square="${size}x${size}+$((1024 - size))+${y}"
 # The status tray is the panel's only plug-in and the item its only icon: its
 # first square, as plain as the panel's last one until the host has fetched
 # and drawn the picture.
@@ -149,16 +144,34 @@ xdotool key Escape
 wait_until eval '! popup_at' || check_failed "Escape did not close the pop-up menu"
 main_window_shown && check_failed "the pop-up menu brought the window back"
 
-# --- Exit through the exported menu ---
-MENU=$(sni_property "$ITEM" Menu | jq -r .)
-exit_id=$(dbusmenu_entries "$(item_bus "$ITEM")" "$MENU" 2>/dev/null | awk -F'\t' '$2 == "E_xit" {print $1}' || true)
-[[ -n "$exit_id" ]] || { finish_checks; fail "no Exit in the exported menu $MENU"; }
-dbusmenu_click "$(item_bus "$ITEM")" "$MENU" "$exit_id" >/dev/null 2>&1 || true # the program may end before it answers
-wait_until eval '! kill -0 "$APP"' || fail "Exit through the menu did not end the program"
+# --- the panel's own menu, by real clicks: Restore, then Exit ---
+# The panel draws the menu from the exported one; the first entry, "Exit",
+# sits in its upper half and "Restore" in its lower half. The window is
+# still in the tray.
+menu_entry_at() { echo "$((MENU_X + MENU_WIDTH / 2)) $((MENU_Y + MENU_HEIGHT * (2 * $1 - 1) / 4))"; }
+open_panel_menu() {
+  local before
+  before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
+  xdotool mousemove $icon_at click 3
+  MENU=$(wait_for panel_menu "$before") || fail "a right click on the panel's icon opened no menu"
+  read -r MENU_X MENU_Y MENU_WIDTH MENU_HEIGHT <<<"$MENU"
+}
+open_panel_menu
+import -window root "$ARTIFACTS/tray-status-notifier-panel-menu.png"
+(( MENU_HEIGHT >= 30 && MENU_HEIGHT <= 120 )) || check_failed "the panel's menu is $MENU_HEIGHT pixels high for two entries"
+xdotool mousemove $(menu_entry_at 2) click 1
+expect_restored "Restore in the panel's menu"
+
+go_to_tray
+wait_until icon_drawn || fail "the panel did not draw the icon again"
+open_panel_menu
+xdotool mousemove $(menu_entry_at 1) click 1
+wait_until eval '! kill -0 "$APP"' || fail "Exit in the panel's menu did not end the program"
 status=0
 wait "$APP" || status=$?
-[[ $status -eq 0 ]] || check_failed "Exit through the menu ended with status $status"
+[[ $status -eq 0 ]] || check_failed "Exit in the panel's menu ended the program with status $status"
 wait_until eval '[[ -z $(sni_registered_items) ]]' ||
   check_failed "the item stayed on the bus after Exit: $(sni_registered_items)"
+[[ -s "$WORK/err" ]] && check_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
 finish_checks
 echo "tray on a StatusNotifierItem host: ok"

@@ -77,12 +77,63 @@ icon_drawn() { (( $(area_colours "$tray_area") > $(area_colours "$plain_area") )
 wait_until icon_drawn || check_failed "waybar never drew the icon ($(area_colours "$tray_area") colours \
 at the tray, $(area_colours "$plain_area") on the plain bar)"
 screenshot wayland-tray.png
-sni_activate "$ITEM" >/dev/null || fail "Activate failed"
-wait_until window_shown || fail "Activate did not bring the window back"
-wait_until eval '[[ -z $(sni_items_of_pid "$APP") ]]' || check_failed "the item stayed after Activate"
+start_wayland_pointer
+icon_x=$((1024 - BAR_HEIGHT / 2 - 6)) icon_y=$((BAR_HEIGHT / 2))
+# A token far too long for a Wayland request must not reach the compositor.
+huge_token=$(head -c 100000 /dev/zero | tr '\0' x)
+"${ON_BUS[@]}" busctl --user call "$(item_bus "$ITEM")" "$(item_path "$ITEM")" "$SNI_ITEM_INTERFACE" \
+  ProvideXdgActivationToken s "$huge_token" >/dev/null || check_failed "ProvideXdgActivationToken failed"
+# The new pointer reaches the clients a moment after it is made: a first
+# click that came too early is lost and made again.
+for attempt in 1 2 3; do
+  wayland_click $icon_x $icon_y left
+  wait_until window_shown && break
+done
+window_shown || fail "a click on waybar's icon did not bring the window back"
+kill -0 "$APP" 2>/dev/null || fail "the program ended on a long activation token"
+wait_until eval '[[ -z $(sni_items_of_pid "$APP") ]]' || check_failed "the item stayed after a click on the icon"
 screenshot wayland-restored.png
 
-kill "$APP"
-wait "$APP" 2>/dev/null || true
+# --- waybar's own menu: Restore, then Exit ---
+go_to_tray() {
+  key -M alt -k t -m alt
+  wait_until eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with waybar's watcher"
+  wait_until window_gone || fail "the window is still in sway's tree after Go to Tray"
+  ITEM=$(sni_items_of_pid "$APP")
+  wait_until icon_drawn || fail "waybar did not draw the icon again"
+}
+# The menu is the light rectangle on the dark desktop; outside the tray's own
+# square, which the pointer covers. Prints "X Y WIDTH HEIGHT".
+waybar_menu() {
+  local box
+  box=$("${AS_USER[@]}" grim - | convert - -fill black -draw "rectangle $((1024 - BAR_HEIGHT * 2)),0 1023,$BAR_HEIGHT" \
+    -colorspace Gray -threshold 90% -trim -format '%X %Y %w %h' info: 2>/dev/null) || return 1
+  read -r x y w h <<<"${box//+/}"
+  ((w >= 40 && h >= 30)) || return 1
+  echo "$x $y $w $h"
+}
+open_waybar_menu() {
+  wayland_click $icon_x $icon_y right
+  MENU=$(wait_for waybar_menu) || fail "a right click on waybar's icon opened no menu"
+  read -r MENU_X MENU_Y MENU_WIDTH MENU_HEIGHT <<<"$MENU"
+}
+# "Exit" is the menu's upper half, "Restore" its lower half.
+menu_entry_at() { echo "$((MENU_X + MENU_WIDTH / 2)) $((MENU_Y + MENU_HEIGHT * (2 * $1 - 1) / 4))"; }
+
+go_to_tray
+open_waybar_menu
+screenshot wayland-tray-menu.png
+wayland_click $(menu_entry_at 2) left
+wait_until window_shown || fail "Restore in waybar's menu did not bring the window back"
+wait_until eval '[[ -z $(sni_items_of_pid "$APP") ]]' || check_failed "the item stayed after Restore"
+
+go_to_tray
+open_waybar_menu
+wayland_click $(menu_entry_at 1) left
+wait_until eval '! kill -0 "$APP"' || fail "Exit in waybar's menu did not end the program"
+status=0
+wait "$APP" || status=$?
+[[ $status -eq 0 ]] || check_failed "Exit in waybar's menu ended the program with status $status"
+[[ -s "$WORK/err" ]] && check_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
 finish_checks
 echo "wayland: ok"

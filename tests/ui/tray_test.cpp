@@ -3,6 +3,7 @@
 #include "DBusMenuExporter.h"
 #include "ErrorText.h"
 #include "QtPeers.h"
+#include "StatusNotifierItem.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -232,6 +233,27 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, label);
         QCOMPARE(DBusMenuLabel(caption), label);
+    }
+
+    // What a host hands over is passed on to the compositor only when it can
+    // be a token: a Wayland request carries at most 4096 bytes.
+    void activationTokensFitAWaylandRequest_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a compositor's token") << "kwin-42_startup-3f2a" << true;
+        QTest::newRow("longest kept") << QString(kMaxActivationTokenLength, QLatin1Char('t')) << true;
+        QTest::newRow("one too long") << QString(kMaxActivationTokenLength + 1, QLatin1Char('t')) << false;
+        QTest::newRow("16 MiB") << QString(16 << 20, QLatin1Char('t')) << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("space inside") << "a b" << false;
+        QTest::newRow("line break") << "a\nb" << false;
+        QTest::newRow("not ASCII") << QString::fromUtf8("t\xc3\xa9") << false;
+    }
+
+    void activationTokensFitAWaylandRequest() {
+        QFETCH(QString, token);
+        QFETCH(bool, kept);
+        QCOMPARE(IsActivationToken(token), kept);
     }
 
     void windowGoneRemovesTheIcon() {
