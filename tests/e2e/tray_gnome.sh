@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The tray on GNOME Shell with its AppIndicator extension (X11): Go to Tray
+# puts the icon in the top bar; a left click on it opens the menu the shell
+# draws; "Restore" in it brings the window back and takes the item off the
+# watcher; after Go to Tray again, "Exit" in it ends the program with status 0.
+BIN=${1:?path of brevora-lite}
+source "$(dirname "$0")/lib.sh"
+start_gnome_shell
+PROGRAM=$(binary_for_session "$BIN")
+
+HOST=gnome
+# Tray icons sit at the right end of the top bar, right of the clock.
+TRAY_AREA="400x${GNOME_TOP_BAR_HEIGHT}+620+0"
+MENU_AREA="1024x$((768 - GNOME_TOP_BAR_HEIGHT))+0+$GNOME_TOP_BAR_HEIGHT"
+MENU_BUTTON=1
+host_screenshot() { import -window root "$1"; }
+host_click() { xdotool mousemove "$1" "$2" click "$3"; }
+host_go_to_tray() {
+  xdotool windowactivate --sync "$(shown_window "$MAIN_CAPTION")" 2>/dev/null || true
+  xdotool key alt+t
+}
+main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
+
+record_host_calls "$ARTIFACTS/gnome-tray-calls.txt"
+"${AS_USER[@]}" "$PROGRAM" >"$WORK/out" 2>"$WORK/err" &
+APP=$!
+PIDS+=($APP)
+wait_for_window "$MAIN_CAPTION" >/dev/null || fail "no main window"
+
+go_to_host_tray
+click_in_host_menu _Restore "$ARTIFACTS/gnome-tray-menu.png"
+wait_until main_window_shown || fail "Restore in GNOME's menu did not bring the window back (the calls: $ARTIFACTS/gnome-tray-calls.txt)"
+wait_until item_gone || check_failed "the item stayed on the watcher after Restore"
+host_screenshot "$ARTIFACTS/gnome-tray-restored.png"
+
+go_to_host_tray
+click_in_host_menu E_xit
+wait_until process_gone "$APP" || fail "Exit in GNOME's menu did not end the program (the calls: $ARTIFACTS/gnome-tray-calls.txt)"
+status=0
+wait "$APP" || status=$?
+[[ $status -eq 0 ]] || check_failed "Exit in GNOME's menu ended the program with status $status"
+finish_checks
+echo "tray on GNOME Shell: ok"
