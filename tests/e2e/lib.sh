@@ -511,15 +511,17 @@ $(cat "$WORK/waybar.log")"
   fi
 }
 
-# The program as the session's user: a copy when that user cannot read the
+# A program as the session's user: a copy when that user cannot read the
 # build tree. Prints the path to run.
 binary_for_session() {
   if "${AS_USER[@]}" test -x "$1"; then
     echo "$1"
   else
-    cp "$1" "$SESSION_RUNTIME/brevora-lite"
-    [[ $(id -u) -eq 0 ]] && chown "$TEST_USER:" "$SESSION_RUNTIME/brevora-lite"
-    echo "$SESSION_RUNTIME/brevora-lite"
+    local copy
+    copy="$SESSION_RUNTIME/$(basename "$1")"
+    cp "$1" "$copy"
+    [[ $(id -u) -eq 0 ]] && chown "$TEST_USER:" "$copy"
+    echo "$copy"
   fi
 }
 
@@ -622,7 +624,7 @@ text_lines_in() {
     -negate -colorspace Gray -scale '1x!' -depth 8 txt:- 2>/dev/null |
     awk -F'[,:() ]+' -v top="$top" '
       function flush() { if (n) print top + first, top + last }
-      NR == 1 || $4 == 0 { next }
+      NR == 1 || $3 == 0 { next }
       { if (n && $2 > last + 2) { flush(); n = 0 }
         if (!n) first = $2
         last = $2; n++ }
@@ -674,6 +676,20 @@ changed_box() {
     tr -d '+'
 }
 
+# As changed_box, for the leftmost part of the change only: the columns of
+# the area that changed, up to the first gap of more than 2 pixels. (A tray
+# shifts its other icons when the clock beside it changes its width.)
+changed_box_leftmost() {
+  local width height left top x0="" x1=""
+  IFS='x+' read -r width height left top <<<"$3"
+  read -r x0 x1 < <(convert "$1" "$2" -compose difference -composite -crop "$3" +repage -separate \
+    -evaluate-sequence max -threshold 5% -scale 'x1!' -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' 'NR > 1 && $3 > 0 { if (n && $1 > last + 3) exit; if (!n) first = $1; last = $1; n++ }
+      END { if (n) print first, last }') || true
+  [[ -n "$x1" ]] || { echo "1 1 -1 -1"; return 0; }
+  changed_box "$1" "$2" "$((x1 - x0 + 1))x${height}+$((left + x0))+${top}"
+}
+
 main_window_hidden() { ! main_window_shown; }
 item_gone() { [[ -z $(sni_items_of_pid "$APP") && -z $(sni_services_of_pid "$APP") ]]; }
 
@@ -694,7 +710,7 @@ go_to_host_tray() {
 tray_icon_drawn() {
   local w h x y
   host_screenshot "$WORK/tray-after.png"
-  ICON_BOX=$(changed_box "$WORK/tray-before.png" "$WORK/tray-after.png" "$TRAY_AREA")
+  ICON_BOX=$(changed_box_leftmost "$WORK/tray-before.png" "$WORK/tray-after.png" "$TRAY_AREA")
   read -r w h x y <<<"$ICON_BOX"
   ((w >= 8 && h >= 8 && w <= 64 && h <= 64)) || return 1
   ICON_X=$((x + w / 2)) ICON_Y=$((y + h / 2))
@@ -719,19 +735,81 @@ click_in_host_menu() {
   }
   [[ -n "${2:-}" ]] && host_screenshot "$2"
   read -r top bottom < <(sed -n "${index}p" <<<"$MENU_LINES")
-  host_click "$ICON_X" $(((top + bottom) / 2)) 1
+  host_click "$MENU_X" $(((top + bottom) / 2)) 1
 }
 # The menu's box holds $1 lines of text, where they were at the previous look
 # (the menu has stopped moving in). Sets MENU_LINES.
 menu_settled() {
-  local w h x y inset=16 lines
+  local w h x y inset=8 lines
   host_screenshot "$WORK/menu-open.png"
   MENU_BOX=$(changed_box "$WORK/menu-before.png" "$WORK/menu-open.png" "$MENU_AREA")
   read -r w h x y <<<"$MENU_BOX"
   ((w > 2 * inset && h > 2 * inset)) || return 1
-  lines=$(text_lines_in "$WORK/menu-open.png" "$((w - 2 * inset))x$((h - 2 * inset))+$((x + inset))+$((y + inset))")
+  MENU_X=$((x + w / 2))
+  # Clear of the frame and shadow at the sides; what touches the top or the
+  # bottom is the frame's rounded corners, not an entry.
+  lines=$(text_lines_in "$WORK/menu-open.png" "$((w - 2 * inset))x${h}+$((x + inset))+${y}" |
+    awk -v top="$y" -v bottom="$((y + h - 1))" '$1 > top && $2 < bottom')
   MENU_LINES=$lines
   [[ $(grep -c . <<<"$lines") -eq $1 && "$lines" == "$SEEN_LINES" ]] && return 0
   SEEN_LINES=$lines
   return 1
 }
+
+# KDE Plasma on Wayland: kwin_wayland on a virtual output of 1024x768 with
+# plasmashell, as an unprivileged user on the session's own buses, no X
+# server; returns once the system tray is the watcher's host. KWin takes
+# input from our fake-input client $1 and gives screenshots without asking
+# (host_screenshot is kwin_screenshot). Sets KWIN, PLASMA, AS_USER (with
+# WAYLAND_DISPLAY), ON_BUS and FAKE_INPUT.
+PLASMA_PANEL_HEIGHT=44 # along the bottom edge
+start_plasma_session() {
+  prepare_session_user "$WORK/kde"
+  start_session_buses
+  FAKE_INPUT=$(binary_for_session "$1")
+  cp "$(dirname "${BASH_SOURCE[0]}")/kwin_screenshot.py" "$SESSION_RUNTIME/"
+  # Debian's kwin_wayland carries a file capability (cap_sys_resource) that
+  # a container may forbid; a plain copy runs without it.
+  cp /usr/bin/kwin_wayland "$SESSION_RUNTIME/kwin_wayland"
+  [[ $(id -u) -eq 0 ]] && chown "$TEST_USER:" "$SESSION_RUNTIME"/*
+  local session=(WAYLAND_DISPLAY=wayland-kde QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland
+    XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true)
+  # The same for the services the bus starts on demand (kded5, kactivitymanagerd).
+  "${AS_USER[@]}" dbus-update-activation-environment "${session[@]}" || fail "cannot set the bus's activation environment"
+  "${AS_USER[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+    "$SESSION_RUNTIME/kwin_wayland" --virtual --width 1024 --height 768 --socket wayland-kde --no-lockscreen \
+    >"$WORK/kwin.log" 2>&1 &
+  KWIN=$!
+  PIDS+=($KWIN)
+  AS_USER+=("${session[@]}")
+  ON_BUS=("${AS_USER[@]}")
+  wait_until eval 'bus_has_owner org.kde.KWin.ScreenShot2 || ! kill -0 "$KWIN"' && kill -0 "$KWIN" ||
+    fail "kwin_wayland did not start:
+$(cat "$WORK/kwin.log")"
+  "${AS_USER[@]}" plasmashell >"$WORK/plasmashell.log" 2>&1 &
+  PLASMA=$!
+  PIDS+=($PLASMA)
+  # A full session's start-up loads kded's watcher module; here we ask for it.
+  busctl_session call org.kde.kded5 /kded org.kde.kded5 loadModule s statusnotifierwatcher >/dev/null ||
+    fail "kded5 did not load its StatusNotifierWatcher module"
+  wait_until eval '[[ $(busctl_session get-property "$SNI_WATCHER" /StatusNotifierWatcher "$SNI_WATCHER" IsStatusNotifierHostRegistered | jq -r .data) == true ]] || ! kill -0 "$PLASMA"' &&
+    kill -0 "$PLASMA" || fail "plasmashell's system tray did not become the watcher's host:
+$(cat "$WORK/plasmashell.log")"
+  rm -f "$WORK/plasma-settled.png"
+  wait_until plasma_drawn || fail "plasmashell did not draw its panel and desktop:
+$(cat "$WORK/plasmashell.log")"
+}
+# The panel is drawn, and the desktop above it as at the previous look (the
+# wallpaper is in).
+plasma_drawn() {
+  local shot="$WORK/plasma-now.png" box
+  kwin_screenshot "$shot" || return 1
+  box=$([[ -e "$WORK/plasma-settled.png" ]] &&
+    changed_box "$WORK/plasma-settled.png" "$shot" "1024x$((768 - PLASMA_PANEL_HEIGHT))+0+0")
+  mv "$shot" "$WORK/plasma-settled.png"
+  [[ "$box" == "1 1 -1 -1" ]] &&
+    (($(convert "$WORK/plasma-settled.png" -crop "1024x$PLASMA_PANEL_HEIGHT+0+$((768 - PLASMA_PANEL_HEIGHT))" -format '%k' info:) > 16))
+}
+kwin_screenshot() { "${AS_USER[@]}" /usr/bin/python3 "$SESSION_RUNTIME/kwin_screenshot.py" | convert ppm:- "$1"; }
+# Input through KWin, as fake_input.c describes.
+fake_input() { "${AS_USER[@]}" "$FAKE_INPUT" "$@"; }
