@@ -737,6 +737,24 @@ click_in_host_menu() {
   read -r top bottom < <(sed -n "${index}p" <<<"$MENU_LINES")
   host_click "$MENU_X" $(((top + bottom) / 2)) 1
 }
+# Through the menu the host draws for the icon, clicked with the pointer:
+# "Restore" brings the window back and takes the item off the watcher; after
+# Go to Tray again, "Exit" ends the program with status 0. $1 names the host
+# in messages; what the host called on the bus goes to $HOST-tray-calls.txt.
+restore_and_exit_through_host_menu() {
+  local calls="$ARTIFACTS/$HOST-tray-calls.txt" status=0
+  go_to_host_tray
+  click_in_host_menu _Restore "$ARTIFACTS/$HOST-tray-menu.png"
+  wait_until main_window_shown || fail "Restore in $1's menu did not bring the window back (the calls: $calls)"
+  wait_until item_gone || check_failed "the item stayed on the watcher after Restore"
+  host_screenshot "$ARTIFACTS/$HOST-tray-restored.png"
+  go_to_host_tray
+  click_in_host_menu E_xit
+  wait_until process_gone "$APP" || fail "Exit in $1's menu did not end the program (the calls: $calls)"
+  wait "$APP" || status=$?
+  [[ $status -eq 0 ]] || check_failed "Exit in $1's menu ended the program with status $status"
+}
+
 # The menu's box holds $1 lines of text, where they were at the previous look
 # (the menu has stopped moving in). Sets MENU_LINES.
 menu_settled() {

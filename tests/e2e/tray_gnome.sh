@@ -21,23 +21,12 @@ host_go_to_tray() {
 }
 main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
 
-record_host_calls "$ARTIFACTS/gnome-tray-calls.txt"
+record_host_calls "$ARTIFACTS/$HOST-tray-calls.txt"
 "${AS_USER[@]}" "$PROGRAM" >"$WORK/out" 2>"$WORK/err" &
 APP=$!
 PIDS+=($APP)
 wait_for_window "$MAIN_CAPTION" >/dev/null || fail "no main window"
 
-go_to_host_tray
-click_in_host_menu _Restore "$ARTIFACTS/gnome-tray-menu.png"
-wait_until main_window_shown || fail "Restore in GNOME's menu did not bring the window back (the calls: $ARTIFACTS/gnome-tray-calls.txt)"
-wait_until item_gone || check_failed "the item stayed on the watcher after Restore"
-host_screenshot "$ARTIFACTS/gnome-tray-restored.png"
-
-go_to_host_tray
-click_in_host_menu E_xit
-wait_until process_gone "$APP" || fail "Exit in GNOME's menu did not end the program (the calls: $ARTIFACTS/gnome-tray-calls.txt)"
-status=0
-wait "$APP" || status=$?
-[[ $status -eq 0 ]] || check_failed "Exit in GNOME's menu ended the program with status $status"
+restore_and_exit_through_host_menu "GNOME Shell"
 finish_checks
 echo "tray on GNOME Shell: ok"

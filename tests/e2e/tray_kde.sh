@@ -30,7 +30,7 @@ main_window_shown() {
 }
 
 host_screenshot "$WORK/desktop.png"
-record_host_calls "$ARTIFACTS/kde-tray-calls.txt"
+record_host_calls "$ARTIFACTS/$HOST-tray-calls.txt"
 "${AS_USER[@]}" "$PROGRAM" >"$WORK/out" 2>"$WORK/err" &
 APP=$!
 PIDS+=($APP)
@@ -41,17 +41,6 @@ wait_until main_window_shown || {
 }
 host_screenshot "$ARTIFACTS/kde-main-window.png"
 
-go_to_host_tray
-click_in_host_menu _Restore "$ARTIFACTS/kde-tray-menu.png"
-wait_until main_window_shown || fail "Restore in Plasma's menu did not bring the window back (the calls: $ARTIFACTS/kde-tray-calls.txt)"
-wait_until item_gone || check_failed "the item stayed on the watcher after Restore"
-host_screenshot "$ARTIFACTS/kde-tray-restored.png"
-
-go_to_host_tray
-click_in_host_menu E_xit
-wait_until process_gone "$APP" || fail "Exit in Plasma's menu did not end the program (the calls: $ARTIFACTS/kde-tray-calls.txt)"
-status=0
-wait "$APP" || status=$?
-[[ $status -eq 0 ]] || check_failed "Exit in Plasma's menu ended the program with status $status"
+restore_and_exit_through_host_menu "KDE Plasma"
 finish_checks
 echo "tray on KDE Plasma: ok"
