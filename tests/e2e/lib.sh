@@ -828,6 +828,10 @@ plasma_drawn() {
   [[ "$box" == "1 1 -1 -1" ]] &&
     (($(convert "$WORK/plasma-settled.png" -crop "1024x$PLASMA_PANEL_HEIGHT+0+$((768 - PLASMA_PANEL_HEIGHT))" -format '%k' info:) > 16))
 }
-kwin_screenshot() { "${AS_USER[@]}" /usr/bin/python3 "$SESSION_RUNTIME/kwin_screenshot.py" | convert ppm:- "$1"; }
+# Both wait for KWin, so that a compositor that stopped answering fails the
+# test rather than hanging it.
+kwin_screenshot() {
+  timeout 60 "${AS_USER[@]}" /usr/bin/python3 "$SESSION_RUNTIME/kwin_screenshot.py" | convert ppm:- "$1"
+}
 # Input through KWin, as fake_input.c describes.
-fake_input() { "${AS_USER[@]}" "$FAKE_INPUT" "$@"; }
+fake_input() { timeout 60 "${AS_USER[@]}" "$FAKE_INPUT" "$@"; }
