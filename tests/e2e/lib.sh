@@ -17,8 +17,12 @@ POLL=0.1
 # Processes that end by themselves once those in PIDS have ended.
 FOLLOWERS=()
 
+# Commands run first when the test ends, while what they ask still runs.
+BEFORE_CLEANUP=()
+
 cleanup() {
-  local pid i
+  local pid i hook
+  for hook in "${BEFORE_CLEANUP[@]}"; do eval "$hook" || true; done
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   # Some are not our children (started through setpriv): give them 5 s to
@@ -70,13 +74,18 @@ start_session_bus() {
   export DBUS_SESSION_BUS_ADDRESS
 }
 
-# Starts Xvfb on a free display and openbox on it; exports DISPLAY.
-start_desktop() {
+# Starts Xvfb on a free display; exports DISPLAY.
+start_x_server() {
   local fd_file="$WORK/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   PIDS+=($!)
   wait_for_file "$fd_file" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fd_file")"
+}
+
+# Starts Xvfb on a free display and openbox on it; exports DISPLAY.
+start_desktop() {
+  start_x_server
   if [[ "${1:-}" != "--no-wm" ]]; then
     openbox >/dev/null 2>&1 &
     PIDS+=($!)
@@ -429,26 +438,35 @@ BAR_HEIGHT=28 # waybar's, along the top edge of the 1024-pixel-wide output
 # How commands run inside the session: as its user, with its environment.
 AS_USER=()
 
+# Desktops refuse to run as root, or want capabilities a container lacks: as
+# root, a session runs as an unprivileged user, created if missing; otherwise
+# as ourselves. Makes $1 the session's home and runtime folder
+# (SESSION_RUNTIME) and sets AS_USER to run commands there.
+prepare_session_user() {
+  local user_env=(env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 NO_AT_BRIDGE=1)
+  SESSION_RUNTIME=$1
+  if [[ $(id -u) -eq 0 ]]; then
+    id -u "$TEST_USER" >/dev/null 2>&1 ||
+      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$TEST_USER" ||
+      fail "cannot create the unprivileged user $TEST_USER that the desktop session needs"
+    chmod 711 "$WORK"
+    mkdir -m 700 "$SESSION_RUNTIME"
+    chown "$TEST_USER:" "$SESSION_RUNTIME"
+    AS_USER=(setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups "${user_env[@]}")
+    "${AS_USER[@]}" true || fail "cannot run commands as $TEST_USER (setpriv)"
+  else
+    mkdir -m 700 "$SESSION_RUNTIME"
+    AS_USER=("${user_env[@]}")
+  fi
+  AS_USER+=(HOME="$SESSION_RUNTIME" XDG_RUNTIME_DIR="$SESSION_RUNTIME")
+}
+
 # sway refuses to run as root: as root, run it as an unprivileged user,
 # created if missing; otherwise as ourselves. Sets SWAY_RUNTIME, SWAY_PID,
 # AS_USER and ON_BUS. With waybar showing only its tray when $1 is --waybar.
 start_sway_session() {
-  local user_env=(env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 NO_AT_BRIDGE=1)
-  SWAY_RUNTIME="$WORK/sway"
-  if [[ $(id -u) -eq 0 ]]; then
-    id -u "$TEST_USER" >/dev/null 2>&1 ||
-      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$TEST_USER" ||
-      fail "cannot create the unprivileged user $TEST_USER that sway needs"
-    chmod 711 "$WORK"
-    mkdir -m 700 "$SWAY_RUNTIME"
-    chown "$TEST_USER:" "$SWAY_RUNTIME"
-    AS_USER=(setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups "${user_env[@]}")
-    "${AS_USER[@]}" true || fail "cannot run commands as $TEST_USER (setpriv)"
-  else
-    mkdir -m 700 "$SWAY_RUNTIME"
-    AS_USER=("${user_env[@]}")
-  fi
-  AS_USER+=(HOME="$SWAY_RUNTIME" XDG_RUNTIME_DIR="$SWAY_RUNTIME")
+  prepare_session_user "$WORK/sway"
+  SWAY_RUNTIME=$SESSION_RUNTIME
   cat >"$SWAY_RUNTIME/sway.conf" <<'CONF'
 xwayland disable
 output HEADLESS-1 resolution 1024x768 position 0 0
@@ -493,15 +511,17 @@ $(cat "$WORK/waybar.log")"
   fi
 }
 
-# The program as the session's user: a copy when that user cannot read the
+# A program as the session's user: a copy when that user cannot read the
 # build tree. Prints the path to run.
 binary_for_session() {
   if "${AS_USER[@]}" test -x "$1"; then
     echo "$1"
   else
-    cp "$1" "$SWAY_RUNTIME/brevora-lite"
-    [[ $(id -u) -eq 0 ]] && chown "$TEST_USER:" "$SWAY_RUNTIME/brevora-lite"
-    echo "$SWAY_RUNTIME/brevora-lite"
+    local copy
+    copy="$SESSION_RUNTIME/$(basename "$1")"
+    cp "$1" "$copy"
+    [[ $(id -u) -eq 0 ]] && chown "$TEST_USER:" "$copy"
+    echo "$copy"
   fi
 }
 
@@ -541,3 +561,277 @@ SCRIPT
   chmod +x "$WORK/bin/xdg-open"
   export PATH="$WORK/bin:$PATH"
 }
+
+# --- Full desktops as tray hosts: GNOME Shell and KDE Plasma ---
+
+# The session's own buses, run as its user (call after prepare_session_user):
+# a session bus, and a system bus standing in for the machine's, which the
+# desktops' login and power code asks (without one, gnome-shell dies). What the
+# session bus starts on demand (settings, accessibility) ends with the test.
+# Sets ON_BUS; adds the buses to AS_USER.
+start_session_buses() {
+  local runtime=$SESSION_RUNTIME
+  cat >"$runtime/system-bus.conf" <<XML
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$runtime/system-bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+XML
+  "${AS_USER[@]}" dbus-daemon --config-file="$runtime/system-bus.conf" --nofork >"$WORK/system-bus.log" 2>&1 &
+  PIDS+=($!)
+  "${AS_USER[@]}" dbus-daemon --session --nofork --address="unix:path=$runtime/session-bus" >"$WORK/session-bus.log" 2>&1 &
+  PIDS+=($!)
+  AS_USER+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/session-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system-bus")
+  ON_BUS=("${AS_USER[@]}")
+  wait_until "${AS_USER[@]}" busctl --system status org.freedesktop.DBus || fail "the session's system bus did not start"
+  wait_until bus_has_owner org.freedesktop.DBus || fail "the session bus did not start"
+  BEFORE_CLEANUP+=(session_bus_clients_follow)
+}
+
+# Everything on the session bus ends once the bus and the desktop have ended.
+session_bus_clients_follow() {
+  local name pid
+  for name in $(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus ListNames |
+    jq -r '.data[0][]' | grep '^:'); do
+    pid=$(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+      GetConnectionUnixProcessID s "$name" 2>/dev/null | jq -r '.data[0]') && FOLLOWERS+=($pid)
+  done
+}
+
+# Records in $1, until the test ends, the calls the tray host makes on the
+# items' and menus' interfaces, with every error reply on the session bus.
+record_host_calls() {
+  "${ON_BUS[@]}" dbus-monitor --session "type='method_call',interface='$SNI_ITEM_INTERFACE'" \
+    "type='method_call',interface='$DBUSMENU_INTERFACE'" "type='error'" >"$1" 2>&1 &
+  PIDS+=($!)
+}
+
+# The lines of text in the area "WxH+X+Y" of the picture $1 (a menu), top to
+# bottom, as "top bottom" in its coordinates: runs of pixel rows holding
+# pixels far from the area's ground colour, dark on light or light on dark.
+text_lines_in() {
+  local top=${2##*+} ground
+  ground=$(convert "$1" -crop "$2" +repage -scale '1x1!' -format '%[pixel:p{0,0}]' info:) || return 1
+  convert "$1" -crop "$2" +repage -fuzz 25% -fill white -opaque "$ground" -fill black +opaque white \
+    -negate -colorspace Gray -scale '1x!' -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' -v top="$top" '
+      function flush() { if (n) print top + first, top + last }
+      NR == 1 || $3 == 0 { next }
+      { if (n && $2 > last + 2) { flush(); n = 0 }
+        if (!n) first = $2
+        last = $2; n++ }
+      END { flush() }'
+}
+
+# GNOME Shell on its own Xvfb display, with the AppIndicator extension as the
+# tray host, as an unprivileged user on the session's own buses; returns once
+# the extension's watcher runs and the overview, which the shell opens at
+# start, is closed. Sets GNOME_SHELL, AS_USER (with DISPLAY) and ON_BUS.
+GNOME_TOP_BAR_HEIGHT=32
+start_gnome_shell() {
+  prepare_session_user "$WORK/gnome"
+  start_x_server
+  AS_USER+=(DISPLAY="$DISPLAY")
+  start_session_buses
+  local settings=("${AS_USER[@]}" gsettings set)
+  { "${settings[@]}" org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']" &&
+    "${settings[@]}" org.gnome.shell disable-user-extensions false &&
+    "${settings[@]}" org.gnome.desktop.notifications show-banners false; } || fail "cannot set up GNOME's settings"
+  "${AS_USER[@]}" gnome-shell --x11 --replace >"$WORK/gnome-shell.log" 2>&1 &
+  GNOME_SHELL=$!
+  PIDS+=($GNOME_SHELL)
+  wait_until eval 'bus_has_owner "$SNI_WATCHER" || ! kill -0 "$GNOME_SHELL"' && kill -0 "$GNOME_SHELL" ||
+    fail "GNOME Shell's AppIndicator watcher did not start:
+$(cat "$WORK/gnome-shell.log")"
+  wait_until gnome_overview_active || fail "GNOME Shell never showed its overview:
+$(cat "$WORK/gnome-shell.log")"
+  wait_until gnome_overview_closed || fail "Escape did not close GNOME Shell's overview"
+}
+gnome_overview_is() {
+  [[ $(busctl_session get-property org.gnome.Shell /org/gnome/Shell org.gnome.Shell OverviewActive | jq -r .data) == "$1" ]]
+}
+gnome_overview_active() { gnome_overview_is true; }
+gnome_overview_closed() { xdotool key Escape && gnome_overview_is false; }
+
+# --- A tray host's own menu, driven with the pointer ---
+# The host's test defines host_screenshot FILE (the whole screen as PNG),
+# host_click X Y BUTTON, host_go_to_tray (Go to Tray from the keyboard) and
+# main_window_shown; and sets HOST (a name for files), TRAY_AREA (the screen
+# area "WxH+X+Y" where the host draws the tray's icons), MENU_AREA (where its
+# menus open) and MENU_BUTTON (the button that opens an icon's menu). APP is
+# the program's process.
+
+# The box "W H X Y" within the area $3 in which screenshot $2 differs from $1.
+changed_box() {
+  convert "$1" "$2" -compose difference -composite -crop "$3" -separate -evaluate-sequence max -threshold 5% \
+    -trim -format '%w %h %X %Y' info: 2>/dev/null |
+    tr -d '+'
+}
+
+# As changed_box, for the leftmost part of the change only: the columns of
+# the area that changed, up to the first gap of more than 2 pixels. (A tray
+# shifts its other icons when the clock beside it changes its width.)
+changed_box_leftmost() {
+  local width height left top x0="" x1=""
+  IFS='x+' read -r width height left top <<<"$3"
+  read -r x0 x1 < <(convert "$1" "$2" -compose difference -composite -crop "$3" +repage -separate \
+    -evaluate-sequence max -threshold 5% -scale 'x1!' -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' 'NR > 1 && $3 > 0 { if (n && $1 > last + 3) exit; if (!n) first = $1; last = $1; n++ }
+      END { if (n) print first, last }') || true
+  [[ -n "$x1" ]] || { echo "1 1 -1 -1"; return 0; }
+  changed_box "$1" "$2" "$((x1 - x0 + 1))x${height}+$((left + x0))+${top}"
+}
+
+main_window_hidden() { ! main_window_shown; }
+item_gone() { [[ -z $(sni_items_of_pid "$APP") && -z $(sni_services_of_pid "$APP") ]]; }
+
+# Go to Tray; returns once the host has drawn the icon. Sets ITEM, and ICON_X
+# and ICON_Y to the icon's centre.
+go_to_host_tray() {
+  host_screenshot "$WORK/tray-before.png"
+  host_go_to_tray
+  wait_until eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with $HOST's watcher"
+  wait_until main_window_hidden || fail "the main window is still shown after Go to Tray"
+  ITEM=$(sni_items_of_pid "$APP")
+  ICON_BOX=""
+  wait_until tray_icon_drawn || {
+    cp "$WORK/tray-before.png" "$WORK/tray-after.png" "$ARTIFACTS/" 2>/dev/null
+    fail "$HOST never drew the icon in $TRAY_AREA (the change seen there: ${ICON_BOX:-none}; $ARTIFACTS/tray-before.png, tray-after.png)"
+  }
+}
+tray_icon_drawn() {
+  local w h x y
+  host_screenshot "$WORK/tray-after.png"
+  ICON_BOX=$(changed_box_leftmost "$WORK/tray-before.png" "$WORK/tray-after.png" "$TRAY_AREA")
+  read -r w h x y <<<"$ICON_BOX"
+  ((w >= 8 && h >= 8 && w <= 64 && h <= 64)) || return 1
+  ICON_X=$((x + w / 2)) ICON_Y=$((y + h / 2))
+}
+
+# Opens the icon's menu with MENU_BUTTON and clicks the entry labelled $1 (as
+# exported, with its mnemonic) with the left button. The host draws the menu:
+# its entries are found as the lines of text in the box that opened, in the
+# exported order. With $2, the open menu's screenshot goes there.
+click_in_host_menu() {
+  local label=$1 labels index count top bottom
+  labels=$(dbusmenu_entries "$(item_bus "$ITEM")" "$(sni_property "$ITEM" Menu | jq -r .)" | cut -f2)
+  index=$(grep -nxF -- "$label" <<<"$labels" | cut -d: -f1)
+  [[ -n "$index" ]] || fail "the exported menu holds no $label: $(paste -sd'|' <<<"$labels")"
+  count=$(wc -l <<<"$labels")
+  host_screenshot "$WORK/menu-before.png"
+  host_click "$ICON_X" "$ICON_Y" "$MENU_BUTTON"
+  MENU_BOX="" MENU_LINES="" SEEN_LINES=""
+  wait_until menu_settled "$count" || {
+    cp "$WORK/menu-before.png" "$WORK/menu-open.png" "$ARTIFACTS/" 2>/dev/null
+    fail "no menu of $count entries opened on $HOST (the box seen: ${MENU_BOX:-none}, its lines of text: ${MENU_LINES:-none}; $ARTIFACTS/menu-before.png, menu-open.png)"
+  }
+  [[ -n "${2:-}" ]] && host_screenshot "$2"
+  read -r top bottom < <(sed -n "${index}p" <<<"$MENU_LINES")
+  host_click "$MENU_X" $(((top + bottom) / 2)) 1
+}
+# Through the menu the host draws for the icon, clicked with the pointer:
+# "Restore" brings the window back and takes the item off the watcher; after
+# Go to Tray again, "Exit" ends the program with status 0. $1 names the host
+# in messages; what the host called on the bus goes to $HOST-tray-calls.txt.
+restore_and_exit_through_host_menu() {
+  local calls="$ARTIFACTS/$HOST-tray-calls.txt" status=0
+  go_to_host_tray
+  click_in_host_menu _Restore "$ARTIFACTS/$HOST-tray-menu.png"
+  wait_until main_window_shown || fail "Restore in $1's menu did not bring the window back (the calls: $calls)"
+  wait_until item_gone || check_failed "the item stayed on the watcher after Restore"
+  host_screenshot "$ARTIFACTS/$HOST-tray-restored.png"
+  go_to_host_tray
+  click_in_host_menu E_xit
+  wait_until process_gone "$APP" || fail "Exit in $1's menu did not end the program (the calls: $calls)"
+  wait "$APP" || status=$?
+  [[ $status -eq 0 ]] || check_failed "Exit in $1's menu ended the program with status $status"
+}
+
+# The menu's box holds $1 lines of text, where they were at the previous look
+# (the menu has stopped moving in). Sets MENU_LINES.
+menu_settled() {
+  local w h x y inset=8 lines
+  host_screenshot "$WORK/menu-open.png"
+  MENU_BOX=$(changed_box "$WORK/menu-before.png" "$WORK/menu-open.png" "$MENU_AREA")
+  read -r w h x y <<<"$MENU_BOX"
+  ((w > 2 * inset && h > 2 * inset)) || return 1
+  MENU_X=$((x + w / 2))
+  # Clear of the frame and shadow at the sides; what touches the top or the
+  # bottom is the frame's rounded corners, not an entry.
+  lines=$(text_lines_in "$WORK/menu-open.png" "$((w - 2 * inset))x${h}+$((x + inset))+${y}" |
+    awk -v top="$y" -v bottom="$((y + h - 1))" '$1 > top && $2 < bottom')
+  MENU_LINES=$lines
+  [[ $(grep -c . <<<"$lines") -eq $1 && "$lines" == "$SEEN_LINES" ]] && return 0
+  SEEN_LINES=$lines
+  return 1
+}
+
+# KDE Plasma on Wayland: kwin_wayland on a virtual output of 1024x768 with
+# plasmashell, as an unprivileged user on the session's own buses, no X
+# server; returns once the system tray is the watcher's host. KWin takes
+# input from our fake-input client $1 and gives screenshots without asking
+# (host_screenshot is kwin_screenshot). Sets KWIN, PLASMA, AS_USER (with
+# WAYLAND_DISPLAY), ON_BUS and FAKE_INPUT.
+PLASMA_PANEL_HEIGHT=44 # along the bottom edge
+start_plasma_session() {
+  prepare_session_user "$WORK/kde"
+  start_session_buses
+  FAKE_INPUT=$(binary_for_session "$1")
+  cp "$(dirname "${BASH_SOURCE[0]}")/kwin_screenshot.py" "$SESSION_RUNTIME/"
+  # Debian's kwin_wayland carries a file capability (cap_sys_resource) that
+  # a container may forbid; a plain copy runs without it.
+  cp /usr/bin/kwin_wayland "$SESSION_RUNTIME/kwin_wayland"
+  [[ $(id -u) -eq 0 ]] && chown "$TEST_USER:" "$SESSION_RUNTIME"/*
+  local session=(WAYLAND_DISPLAY=wayland-kde QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland
+    XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true)
+  # The same for the services the bus starts on demand (kded5, kactivitymanagerd).
+  "${AS_USER[@]}" dbus-update-activation-environment "${session[@]}" || fail "cannot set the bus's activation environment"
+  "${AS_USER[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+    "$SESSION_RUNTIME/kwin_wayland" --virtual --width 1024 --height 768 --socket wayland-kde --no-lockscreen \
+    >"$WORK/kwin.log" 2>&1 &
+  KWIN=$!
+  PIDS+=($KWIN)
+  AS_USER+=("${session[@]}")
+  ON_BUS=("${AS_USER[@]}")
+  wait_until eval 'bus_has_owner org.kde.KWin.ScreenShot2 || ! kill -0 "$KWIN"' && kill -0 "$KWIN" ||
+    fail "kwin_wayland did not start:
+$(cat "$WORK/kwin.log")"
+  "${AS_USER[@]}" plasmashell >"$WORK/plasmashell.log" 2>&1 &
+  PLASMA=$!
+  PIDS+=($PLASMA)
+  # A full session's start-up loads kded's watcher module; here we ask for it.
+  busctl_session call org.kde.kded5 /kded org.kde.kded5 loadModule s statusnotifierwatcher >/dev/null ||
+    fail "kded5 did not load its StatusNotifierWatcher module"
+  wait_until eval '[[ $(busctl_session get-property "$SNI_WATCHER" /StatusNotifierWatcher "$SNI_WATCHER" IsStatusNotifierHostRegistered | jq -r .data) == true ]] || ! kill -0 "$PLASMA"' &&
+    kill -0 "$PLASMA" || fail "plasmashell's system tray did not become the watcher's host:
+$(cat "$WORK/plasmashell.log")"
+  rm -f "$WORK/plasma-settled.png"
+  wait_until plasma_drawn || fail "plasmashell did not draw its panel and desktop:
+$(cat "$WORK/plasmashell.log")"
+}
+# The panel is drawn, and the desktop above it as at the previous look (the
+# wallpaper is in).
+plasma_drawn() {
+  local shot="$WORK/plasma-now.png" box
+  kwin_screenshot "$shot" || return 1
+  box=$([[ -e "$WORK/plasma-settled.png" ]] &&
+    changed_box "$WORK/plasma-settled.png" "$shot" "1024x$((768 - PLASMA_PANEL_HEIGHT))+0+0")
+  mv "$shot" "$WORK/plasma-settled.png"
+  [[ "$box" == "1 1 -1 -1" ]] &&
+    (($(convert "$WORK/plasma-settled.png" -crop "1024x$PLASMA_PANEL_HEIGHT+0+$((768 - PLASMA_PANEL_HEIGHT))" -format '%k' info:) > 16))
+}
+# Both wait for KWin, so that a compositor that stopped answering fails the
+# test rather than hanging it.
+kwin_screenshot() {
+  timeout 60 "${AS_USER[@]}" /usr/bin/python3 "$SESSION_RUNTIME/kwin_screenshot.py" | convert ppm:- "$1"
+}
+# Input through KWin, as fake_input.c describes.
+fake_input() { timeout 60 "${AS_USER[@]}" "$FAKE_INPUT" "$@"; }

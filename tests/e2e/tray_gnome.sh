@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The tray on GNOME Shell with its AppIndicator extension (X11): Go to Tray
+# puts the icon in the top bar; a left click on it opens the menu the shell
+# draws; "Restore" in it brings the window back and takes the item off the
+# watcher; after Go to Tray again, "Exit" in it ends the program with status 0.
+BIN=${1:?path of brevora-lite}
+source "$(dirname "$0")/lib.sh"
+start_gnome_shell
+PROGRAM=$(binary_for_session "$BIN")
+
+HOST=gnome
+# Tray icons sit at the right end of the top bar, right of the clock.
+TRAY_AREA="400x${GNOME_TOP_BAR_HEIGHT}+620+0"
+MENU_AREA="1024x$((768 - GNOME_TOP_BAR_HEIGHT))+0+$GNOME_TOP_BAR_HEIGHT"
+MENU_BUTTON=1
+host_screenshot() { import -window root "$1"; }
+host_click() { xdotool mousemove "$1" "$2" click "$3"; }
+host_go_to_tray() {
+  xdotool windowactivate --sync "$(shown_window "$MAIN_CAPTION")" 2>/dev/null || true
+  xdotool key alt+t
+}
+main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
+
+record_host_calls "$ARTIFACTS/$HOST-tray-calls.txt"
+"${AS_USER[@]}" "$PROGRAM" >"$WORK/out" 2>"$WORK/err" &
+APP=$!
+PIDS+=($APP)
+wait_for_window "$MAIN_CAPTION" >/dev/null || fail "no main window"
+
+restore_and_exit_through_host_menu "GNOME Shell"
+finish_checks
+echo "tray on GNOME Shell: ok"
