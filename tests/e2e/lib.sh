@@ -690,6 +690,9 @@ changed_box_leftmost() {
   changed_box "$1" "$2" "$((x1 - x0 + 1))x${height}+$((left + x0))+${top}"
 }
 
+# The main window on the X display; a test on another display defines its own
+# main_window_shown.
+main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
 main_window_hidden() { ! main_window_shown; }
 item_gone() { [[ -z $(sni_items_of_pid "$APP") && -z $(sni_services_of_pid "$APP") ]]; }
 

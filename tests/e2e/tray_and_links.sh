@@ -29,9 +29,7 @@ tray_icon_window() {
   return 1
 }
 
-main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
 
-main_window_hidden() { ! main_window_shown; }
 no_tray_icon_window() { ! tray_icon_window; }
 
 # --- with a tray host ---

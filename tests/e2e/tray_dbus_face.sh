@@ -11,8 +11,6 @@ source "$(dirname "$0")/lib.sh"
 start_desktop
 start_xfce_panel
 
-main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
-main_window_hidden() { ! main_window_shown; }
 face() { /usr/bin/python3 "$(dirname "$0")/dbus_face.py" "$@"; }
 
 start_program

@@ -19,7 +19,6 @@ host_go_to_tray() {
   xdotool windowactivate --sync "$(shown_window "$MAIN_CAPTION")" 2>/dev/null || true
   xdotool key alt+t
 }
-main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
 
 record_host_calls "$ARTIFACTS/$HOST-tray-calls.txt"
 "${AS_USER[@]}" "$PROGRAM" >"$WORK/out" 2>"$WORK/err" &

@@ -8,8 +8,6 @@ BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
-main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
-main_window_hidden() { ! main_window_shown; }
 # In the tray: XEmbed gives the program a small mapped window inside trayer;
 # on the panel the program's item is registered with the watcher.
 in_xembed_tray() {

@@ -10,8 +10,6 @@ source "$(dirname "$0")/lib.sh"
 start_desktop
 start_xfce_panel
 
-main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
-main_window_hidden() { ! main_window_shown; }
 tooltip_is_hint() { [[ $(sni_tooltip_title "$ITEM") =~ $TRAY_HINT_PATTERN ]]; }
 
 # Go to Tray from the keyboard; sets ITEM to the program's one entry in the
@@ -31,7 +29,6 @@ go_to_tray() {
     check_failed "expected one item service org.kde.StatusNotifierItem-$APP-<n> at $SNI_ITEM_PATH; the watcher lists $ITEM, the program owns ${services:-no such name}"
 }
 
-item_gone() { [[ -z $(sni_items_of_pid "$APP") && -z $(sni_services_of_pid "$APP") ]]; }
 expect_restored() {
   wait_until main_window_shown || fail "$1 did not bring the window back"
   wait_until item_gone || check_failed "the item stayed after $1"
