@@ -51,17 +51,15 @@ remember_program_size() { BASE_VM_KB=$(awk '/^VmSize:/ {print $2}' "/proc/$PROGR
 # named "shell" its taskbar.
 WINE_DESKTOP_NAME=shell
 
-# Makes the prefix start the program in that desktop (a setting of the
-# program's alone, in the prefix's registry).
+# Makes the prefix start its programs in that desktop, so that a helper run
+# beside the program sees the same windows. Only for a prefix of the test's own.
 use_wine_taskbar() {
-  local program key
-  program=$(basename "$BIN")
-  key="Software\\Wine\\AppDefaults\\$program\\Explorer"
   # Written once: the prefix keeps it.
-  grep -qiF "[${key//\\/\\\\}]" "$PREFIX/user.reg" 2>/dev/null && return 0
-  WINE_KEEP_DISPLAY=1 "$WINE_RUN" "$PREFIX" reg add "HKCU\\$key" /v Desktop /d "$WINE_DESKTOP_NAME" /f >/dev/null &&
-    WINE_KEEP_DISPLAY=1 "$WINE_RUN" "$PREFIX" reg add 'HKCU\Software\Wine\Explorer\Desktops' \
-      /v "$WINE_DESKTOP_NAME" /d 1024x768 /f >/dev/null || fail "cannot set up wine's desktop in the prefix"
+  grep -qF "\"Desktop\"=\"$WINE_DESKTOP_NAME\"" "$PREFIX/user.reg" 2>/dev/null && return 0
+  WINE_KEEP_DISPLAY=1 "$WINE_RUN" "$PREFIX" reg add 'HKCU\Software\Wine\Explorer\Desktops' \
+    /v "$WINE_DESKTOP_NAME" /d 1024x768 /f >/dev/null &&
+    WINE_KEEP_DISPLAY=1 "$WINE_RUN" "$PREFIX" reg add 'HKCU\Software\Wine\Explorer' \
+      /v Desktop /d "$WINE_DESKTOP_NAME" /f >/dev/null || fail "cannot set up wine's desktop in the prefix"
 }
 
 # Starts the screen (no window manager: wine's desktop is the only window on
@@ -78,11 +76,12 @@ start_on_wine_desktop() {
 
 # The shown windows on wine's desktop, "id class WxH+X+Y" a line, topmost
 # last; class is the program's file name ("explorer.exe" for wine's taskbar,
-# its tooltips and menus).
+# its tooltips and menus). Windows of a single pixel (wine's hidden helpers)
+# are left out.
 desktop_windows() {
   local id class geometry
   xwininfo -id "$WINE_DESKTOP" -children 2>/dev/null |
-    awk '$1 ~ /^0x/ && match($0, /: \("[^"]*"/) {print $1, substr($0, RSTART + 4, RLENGTH - 5), $(NF - 1)}' |
+    awk '$1 ~ /^0x/ && $(NF - 1) !~ /^1x1\+/ && match($0, /: \("[^"]*"/) {print $1, substr($0, RSTART + 4, RLENGTH - 5), $(NF - 1)}' |
     tac | while read -r id class geometry; do
       window_viewable "$id" && echo "$id $class $geometry"
     done
@@ -93,6 +92,10 @@ desktop_windows() {
 wine_taskbar() { desktop_windows | awk '$2 == "explorer.exe" && $3 ~ /^1024x/ {print $1, $3; found = 1; exit} END {exit !found}'; }
 # "id WxH+X+Y" of a shown tooltip of the taskbar: any other window of explorer.
 wine_taskbar_tooltip() { desktop_windows | awk '$2 == "explorer.exe" && $3 !~ /^1024x/ {print $1, $3; found = 1; exit} END {exit !found}'; }
+no_wine_taskbar_tooltip() { ! wine_taskbar_tooltip; }
+# The texts of the shown tooltips on wine's desktop, as Win32 gives them; $1 is
+# window_texts.exe (tests/win32).
+wine_tooltip_texts() { WINE_KEEP_DISPLAY=1 "$WINE_RUN" "$PREFIX" "$1" tooltips_class32 2>/dev/null | tr -d '\r'; }
 # "id WxH+X+Y" of a shown window of the program other than the main window
 # (its menus), and whether there is none.
 program_desktop_popup() {
@@ -157,13 +160,10 @@ RESOURCES=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../resources" && pwd)
 
 # --- Reading what is on the screen ---
 
-# The text of a picture of wine's small interface font, one line per line
-# (tesseract reads it reliably four times enlarged).
-screen_text() {
-  convert "$1" -filter Lanczos -resize 400% "$WORK/text.png" && tesseract "$WORK/text.png" - --psm 6 2>/dev/null
-}
-# The words of such a picture with their boxes in its own pixels:
-# "left top width height word" a line.
+# The words of a picture of wine's small interface font with their boxes in
+# its own pixels: "left top width height word" a line. Tesseract reads fixed
+# words such as menu items well four times enlarged; it is not sure enough of
+# figures and punctuation to check them.
 screen_words() {
   convert "$1" -filter Lanczos -resize 400% "$WORK/text.png" &&
     tesseract "$WORK/text.png" - --psm 6 tsv 2>/dev/null |

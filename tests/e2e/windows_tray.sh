@@ -7,10 +7,12 @@
 # the menu ("Exit" above a bold "Restore"), which a click elsewhere closes;
 # "Restore" restores; "Exit" ends the program with status 0 and takes the icon
 # along. Screenshots of the taskbar with the icon, the tooltip and the menu.
-#   windows_tray.sh PROGRAM.exe WINEPREFIX
-# The prefix is the test's own: it starts the program in wine's desktop.
+#   windows_tray.sh PROGRAM.exe WINEPREFIX WINDOW_TEXTS.exe
+# The prefix is the test's own: it starts its programs in wine's desktop.
+# window_texts.exe (tests/win32) reads the tooltip's text through Win32.
 BIN=$1
 PREFIX=$2
+WINDOW_TEXTS=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 source "$here/lib.sh"
@@ -43,14 +45,12 @@ go_to_tray() {
   ICON_X=$((ICON_X + 8)) ICON_Y=$((ICON_Y + 8))
 }
 
-# The tooltip's text, once the pointer rests on the icon and the text has the
-# tray hint's form; the screen goes to $1.
+# The tooltip's text, once the pointer rests on the icon and the tooltip on
+# the screen has the tray hint's form; the screen goes to $1.
 hovered_tooltip() {
-  local tip
   xdotool mousemove "$ICON_X" "$ICON_Y"
-  tip=$(wine_taskbar_tooltip) || return 1
-  import -window root "$1" 2>/dev/null && import -window "${tip%% *}" "$WORK/tooltip.png" 2>/dev/null || return 1
-  screen_text "$WORK/tooltip.png" | grep -E "$TRAY_HINT_PATTERN"
+  wine_taskbar_tooltip >/dev/null && import -window root "$1" 2>/dev/null || return 1
+  wine_tooltip_texts "$WINDOW_TEXTS" | grep -E "$TRAY_HINT_PATTERN"
 }
 
 # The level the figures give (more than a quarter free: 0; a tenth: 1).
@@ -90,7 +90,7 @@ echo "tooltip: $hint; icon: level $ICON_LEVEL"
 # 2. A left double-click on the icon restores the window where it was and
 # removes the icon.
 xdotool mousemove "${AWAY[@]}"
-wait_until eval '! wine_taskbar_tooltip' || fail "the tooltip stayed after the pointer left"
+wait_until no_wine_taskbar_tooltip || fail "the tooltip stayed after the pointer left"
 xdotool mousemove "$ICON_X" "$ICON_Y" click --repeat 2 --delay 80 1
 wait_until restored || fail "a double-click on the icon did not bring the window back without the icon"
 [[ $(window_position "$MAIN") == "$position" ]] || fail "the window came back elsewhere: $(window_position "$MAIN")"
@@ -107,7 +107,7 @@ window_unmapped "$MAIN" || fail "a single left or middle click on the icon broug
 [[ $(desktop_windows | grep -c " $(basename "$BIN") ") -eq 1 ]] || fail "more than the menu opened: $(desktop_windows)"
 # Clear of the icon the tooltip goes; the menu stays.
 xdotool mousemove $((MENU_X - 40)) $((MENU_Y - 40))
-wait_until eval '! wine_taskbar_tooltip' || fail "the tooltip stayed over the menu"
+wait_until no_wine_taskbar_tooltip || fail "the tooltip stayed over the menu"
 import -window root "$ARTIFACTS/windows-tray-menu.png"
 words=$(menu_words "$ARTIFACTS/windows-tray-menu.png")
 [[ $(awk '{print $1}' <<<"$words" | paste -sd' ') == "Exit Restore" ]] ||
@@ -135,7 +135,7 @@ in_tray || fail "a click beside the menu changed the tray state"
 # 6. "Exit" in the menu ends the program with status 0; the icon goes with it.
 open_tray_menu
 xdotool mousemove $((MENU_X - 40)) $((MENU_Y - 40))
-wait_until eval '! wine_taskbar_tooltip' || fail "the tooltip stayed over the menu"
+wait_until no_wine_taskbar_tooltip || fail "the tooltip stayed over the menu"
 import -window root "$WORK/menu-screen.png"
 exit_at=$(menu_words "$WORK/menu-screen.png" | awk '$1 == "Exit" {print $2, $3}')
 [[ -n "$exit_at" ]] || fail "no \"Exit\" in the menu"
