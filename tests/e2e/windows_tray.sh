@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows program's notification-area icon in wine's own desktop, whose
 # taskbar forwards the icon's mouse messages as Windows does, driven with the
-# pointer: Go to Tray hides the window and its taskbar entry and draws the
-# icon with the level picture and the tooltip; a left double-click restores;
-# single left and middle clicks do nothing; the right button's release opens
-# the menu ("Exit" above a bold "Restore"), which a click elsewhere closes;
-# "Restore" restores; "Exit" ends the program with status 0 and takes the icon
-# along. Screenshots of the taskbar with the icon, the tooltip and the menu.
+# pointer: minimising shows no icon; Go to Tray hides the window and its
+# taskbar entry and draws the icon with the level picture and the tooltip; a
+# left double-click restores; single left and middle clicks do nothing; the
+# right button's release opens the menu ("Exit" above a bold "Restore"),
+# which a click elsewhere closes; "Restore" restores; "Exit" ends the program
+# with status 0 and takes the icon along. Screenshots of the taskbar with the
+# icon, the tooltip and the menu.
 #   windows_tray.sh PROGRAM.exe WINEPREFIX WINDOW_TEXTS.exe
 # The prefix is the test's own: it starts its programs in wine's desktop.
 # window_texts.exe (tests/win32) reads the tooltip's text through Win32.
@@ -31,11 +32,21 @@ restored() { window_shown && no_tray_icon && taskbar_has_button; }
 in_tray() { window_unmapped "$MAIN" && tray_icon_at >/dev/null && taskbar_has_no_button; }
 position=$(window_position "$MAIN")
 
-# Go to Tray from the menu bar, with its letter; sets ICON_X and ICON_Y, the
+# Go to Tray from the menu bar: with its letter (the window has the
+# keyboard), or with --pointer a click on it; sets ICON_X and ICON_Y, the
 # middle of the icon, and ICON_LEVEL, the level picture it shows.
 go_to_tray() {
-  xdotool mousemove "${AWAY[@]}"
-  press "$MAIN" alt+t
+  if [[ "${1:-}" == --pointer ]]; then
+    local item main_x main_y
+    import -window "$MAIN" -crop "$(window_size "$MAIN" | cut -d' ' -f1)x45+0+0" +repage "$WORK/menu-bar.png"
+    item=$(screen_words "$WORK/menu-bar.png" | awk 'index($5, "Tray") {print $1 + int($3 / 2), $2 + int($4 / 2); exit}')
+    [[ -n "$item" ]] || fail "no \"Go to Tray\" in the menu bar"
+    read -r main_x main_y <<<"$(window_position "$MAIN")"
+    xdotool mousemove $((main_x + ${item% *})) $((main_y + ${item#* })) click 1
+  else
+    xdotool mousemove "${AWAY[@]}"
+    press "$MAIN" alt+t
+  fi
   wait_until in_tray || fail "Go to Tray did not hide the window and its taskbar entry behind an icon"
   import -window root "$WORK/tray.png"
   local corner
@@ -76,8 +87,22 @@ menu_words() {
   done
 }
 
-# 1. Go to Tray: the icon, with the level picture, and its tooltip.
-go_to_tray
+# 0. The caption's minimise button (wine draws the frame: 49 pixels left of
+# the right edge) leaves the window in the taskbar and shows no icon; the
+# taskbar button brings it back.
+read -r main_width _ < <(window_size "$MAIN")
+xdotool mousemove $((main_width - 49)) 12 click 1
+wait_until eval '[[ $(window_position "$MAIN") == "-32000 -32000 " ]]' || fail "the minimise button did not minimise the window"
+no_tray_icon || fail "minimising the window showed an icon in the notification area"
+taskbar_has_button || fail "the minimised window left the taskbar"
+read -r _ bar_height _ bar_y < <(geometry_numbers "$(wine_taskbar | cut -d' ' -f2)")
+xdotool mousemove $((TASKBAR_BUTTONS_FROM + 60)) $((bar_y + bar_height / 2)) click 1
+wait_until eval '[[ $(window_position "$MAIN") == "$position" ]]' || fail "the taskbar button did not bring the minimised window back"
+
+# 1. Go to Tray: the icon, with the level picture, and its tooltip. (After
+# the taskbar's click wine keeps the keyboard with the taskbar: the pointer
+# chooses the command.)
+go_to_tray --pointer
 import -window root "$ARTIFACTS/windows-tray-icon.png"
 hint=$(wait_for hovered_tooltip "$ARTIFACTS/windows-tray-tooltip.png") ||
   fail "no tooltip of the form \"Brevora Lite: <free> MB free / <total> MB total\" over the icon"
@@ -102,6 +127,7 @@ go_to_tray
 xdotool mousemove "$ICON_X" "$ICON_Y" click 1
 xdotool mousemove "${AWAY[@]}" # no double-click with what follows
 xdotool mousemove "$ICON_X" "$ICON_Y" click 2
+no_program_desktop_popup || fail "a single left or middle click on the icon opened a menu"
 open_tray_menu
 window_unmapped "$MAIN" || fail "a single left or middle click on the icon brought the window back"
 [[ $(desktop_windows | grep -c " $(basename "$BIN") ") -eq 1 ]] || fail "more than the menu opened: $(desktop_windows)"
@@ -124,8 +150,7 @@ wait_until restored || fail "\"Restore\" in the menu did not bring the window ba
 wait_until no_program_desktop_popup || fail "the menu stayed open after \"Restore\""
 [[ $(window_position "$MAIN") == "$position" ]] || fail "the window came back elsewhere: $(window_position "$MAIN")"
 
-# 5. A click elsewhere closes the menu and changes nothing (the program is in
-# the foreground while its menu is open).
+# 5. A click elsewhere closes the menu and changes nothing.
 go_to_tray
 open_tray_menu
 xdotool mousemove "${AWAY[@]}" click 1
