@@ -56,10 +56,12 @@ WINE_DESKTOP_NAME=shell
 use_wine_taskbar() {
   # Written once: the prefix keeps it.
   grep -qF "\"Desktop\"=\"$WINE_DESKTOP_NAME\"" "$PREFIX/user.reg" 2>/dev/null && return 0
-  WINE_KEEP_DISPLAY=1 "$WINE_RUN" "$PREFIX" reg add 'HKCU\Software\Wine\Explorer\Desktops' \
-    /v "$WINE_DESKTOP_NAME" /d 1024x768 /f >/dev/null &&
-    WINE_KEEP_DISPLAY=1 "$WINE_RUN" "$PREFIX" reg add 'HKCU\Software\Wine\Explorer' \
-      /v Desktop /d "$WINE_DESKTOP_NAME" /f >/dev/null || fail "cannot set up wine's desktop in the prefix"
+  if ! WINE_KEEP_DISPLAY=1 "$WINE_RUN" "$PREFIX" reg add 'HKCU\Software\Wine\Explorer\Desktops' \
+    /v "$WINE_DESKTOP_NAME" /d 1024x768 /f >/dev/null ||
+    ! WINE_KEEP_DISPLAY=1 "$WINE_RUN" "$PREFIX" reg add 'HKCU\Software\Wine\Explorer' \
+      /v Desktop /d "$WINE_DESKTOP_NAME" /f >/dev/null; then
+    fail "cannot set up wine's desktop in the prefix"
+  fi
 }
 
 # Starts the screen (no window manager: wine's desktop is the only window on

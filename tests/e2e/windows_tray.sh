@@ -26,7 +26,8 @@ wait_until taskbar_has_button || fail "the taskbar shows no entry for the progra
 no_tray_icon || fail "an icon is in the notification area at start"
 
 AWAY=(500 400) # the bare desktop, clear of the window, the taskbar and the menu
-window_position() { xwininfo -id "$1" | awk '/Absolute upper-left [XY]:/ {printf "%s ", $NF}'; }
+window_position() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {print x, $NF}'; }
+main_at() { [[ $(window_position "$MAIN") == "$1" ]]; }
 window_shown() { window_viewable "$MAIN"; }
 restored() { window_shown && no_tray_icon && taskbar_has_button; }
 in_tray() { window_unmapped "$MAIN" && tray_icon_at >/dev/null && taskbar_has_no_button; }
@@ -49,11 +50,11 @@ go_to_tray() {
   fi
   wait_until in_tray || fail "Go to Tray did not hide the window and its taskbar entry behind an icon"
   import -window root "$WORK/tray.png"
-  local corner
+  local corner x y
   corner=$(tray_icon_at "$WORK/tray.png") || fail "the icon went away"
-  ICON_LEVEL=$(picture_level_at "$WORK/tray.png" $corner) || fail "the icon shows none of the level pictures"
-  read -r ICON_X ICON_Y <<<"$corner"
-  ICON_X=$((ICON_X + 8)) ICON_Y=$((ICON_Y + 8))
+  read -r x y <<<"$corner"
+  ICON_LEVEL=$(picture_level_at "$WORK/tray.png" "$x" "$y") || fail "the icon shows none of the level pictures"
+  ICON_X=$((x + 8)) ICON_Y=$((y + 8))
 }
 
 # The tooltip's text, once the pointer rests on the icon and the tooltip on
@@ -67,12 +68,12 @@ hovered_tooltip() {
 # The level the figures give (more than a quarter free: 0; a tenth: 1).
 level_of() { if (($1 * 4 > $2)); then echo 0; elif (($1 * 10 > $2)); then echo 1; else echo 2; fi; }
 
-# Opens the icon's menu with the right button; sets MENU_* to its window.
+# Opens the icon's menu with the right button; sets MENU_W, MENU_H, MENU_X
+# and MENU_Y to its window's place.
 open_tray_menu() {
   xdotool mousemove "$ICON_X" "$ICON_Y" click 3
   local menu
   menu=$(wait_for program_desktop_popup) || fail "the right button's release on the icon opened no menu"
-  MENU_ID=${menu%% *}
   read -r MENU_W MENU_H MENU_X MENU_Y < <(geometry_numbers "${menu#* }")
 }
 
@@ -92,12 +93,12 @@ menu_words() {
 # taskbar button brings it back.
 read -r main_width _ < <(window_size "$MAIN")
 xdotool mousemove $((main_width - 49)) 12 click 1
-wait_until eval '[[ $(window_position "$MAIN") == "-32000 -32000 " ]]' || fail "the minimise button did not minimise the window"
+wait_until main_at "-32000 -32000" || fail "the minimise button did not minimise the window"
 no_tray_icon || fail "minimising the window showed an icon in the notification area"
 taskbar_has_button || fail "the minimised window left the taskbar"
 read -r _ bar_height _ bar_y < <(geometry_numbers "$(wine_taskbar | cut -d' ' -f2)")
 xdotool mousemove $((TASKBAR_BUTTONS_FROM + 60)) $((bar_y + bar_height / 2)) click 1
-wait_until eval '[[ $(window_position "$MAIN") == "$position" ]]' || fail "the taskbar button did not bring the minimised window back"
+wait_until main_at "$position" || fail "the taskbar button did not bring the minimised window back"
 
 # 1. Go to Tray: the icon, with the level picture, and its tooltip. (After
 # the taskbar's click wine keeps the keyboard with the taskbar: the pointer
@@ -118,7 +119,7 @@ xdotool mousemove "${AWAY[@]}"
 wait_until no_wine_taskbar_tooltip || fail "the tooltip stayed after the pointer left"
 xdotool mousemove "$ICON_X" "$ICON_Y" click --repeat 2 --delay 80 1
 wait_until restored || fail "a double-click on the icon did not bring the window back without the icon"
-[[ $(window_position "$MAIN") == "$position" ]] || fail "the window came back elsewhere: $(window_position "$MAIN")"
+main_at "$position" || fail "the window came back elsewhere: $(window_position "$MAIN")"
 xdotool mousemove "${AWAY[@]}"
 
 # 3. Single left and middle clicks do nothing; the right button's release
@@ -138,7 +139,7 @@ import -window root "$ARTIFACTS/windows-tray-menu.png"
 words=$(menu_words "$ARTIFACTS/windows-tray-menu.png")
 [[ $(awk '{print $1}' <<<"$words" | paste -sd' ') == "Exit Restore" ]] ||
   fail "the menu does not read \"Exit\" above \"Restore\": $(tr '\n' ';' <<<"$words")"
-read -r _ exit_x exit_y exit_weight <<<"$(sed -n 1p <<<"$words")"
+read -r _ _ exit_y exit_weight <<<"$(sed -n 1p <<<"$words")"
 read -r _ restore_x restore_y restore_weight <<<"$(sed -n 2p <<<"$words")"
 ((exit_y < restore_y)) || fail "\"Exit\" is not above \"Restore\""
 awk -v regular="$exit_weight" -v bold="$restore_weight" 'BEGIN {exit !(bold > regular * 1.4)}' ||
@@ -148,7 +149,7 @@ awk -v regular="$exit_weight" -v bold="$restore_weight" 'BEGIN {exit !(bold > re
 xdotool mousemove "$restore_x" "$restore_y" click 1
 wait_until restored || fail "\"Restore\" in the menu did not bring the window back without the icon"
 wait_until no_program_desktop_popup || fail "the menu stayed open after \"Restore\""
-[[ $(window_position "$MAIN") == "$position" ]] || fail "the window came back elsewhere: $(window_position "$MAIN")"
+main_at "$position" || fail "the window came back elsewhere: $(window_position "$MAIN")"
 
 # 5. A click elsewhere closes the menu and changes nothing.
 go_to_tray
@@ -162,9 +163,9 @@ open_tray_menu
 xdotool mousemove $((MENU_X - 40)) $((MENU_Y - 40))
 wait_until no_wine_taskbar_tooltip || fail "the tooltip stayed over the menu"
 import -window root "$WORK/menu-screen.png"
-exit_at=$(menu_words "$WORK/menu-screen.png" | awk '$1 == "Exit" {print $2, $3}')
-[[ -n "$exit_at" ]] || fail "no \"Exit\" in the menu"
-xdotool mousemove $exit_at click 1
+read -r exit_x exit_y < <(menu_words "$WORK/menu-screen.png" | awk '$1 == "Exit" {print $2, $3}')
+[[ -n "$exit_x" ]] || fail "no \"Exit\" in the menu"
+xdotool mousemove "$exit_x" "$exit_y" click 1
 wait_process_gone "$PROGRAM" || fail "\"Exit\" in the menu did not end the program"
 status=0
 wait "$PROGRAM" || status=$?
