@@ -30,7 +30,7 @@ double Milliseconds(Clock::duration duration) {
 
 double TimePass(std::int32_t megabytes) {
     auto sink = std::make_shared<WaitingPassSink>();
-    Joined<MemFree> worker(true, PassSettings{true, megabytes, 1}, sink, SystemHeap());
+    Joined<MemFree> worker(PassSettings{true, megabytes, 1}, sink, SystemHeap());
     const auto start = Clock::now();
     worker.Resume();
     sink->WaitForEnd();

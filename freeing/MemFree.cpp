@@ -61,13 +61,8 @@ void WriteElements(std::byte *block, std::int64_t first, std::int64_t end) noexc
     }
 }
 
-MemFree::MemFree(bool CreateSuspended, const PassSettings &settings, std::shared_ptr<PassSink> sink,
-                 ByteHeap &heap)
-    : TThread(CreateSuspended), settings_(settings), sink_(std::move(sink)), heap_(heap) {}
-
-void MemFree::WriteStep(std::byte *block, std::int64_t first, std::int64_t end) noexcept {
-    WriteElements(block, first, end);
-}
+MemFree::MemFree(const PassSettings &settings, std::shared_ptr<PassSink> sink, ByteHeap &heap)
+    : settings_(settings), sink_(std::move(sink)), heap_(heap) {}
 
 void MemFree::Execute() {
     std::exception_ptr failure;
@@ -91,14 +86,14 @@ void MemFree::AllocateAndFill() {
     }
     const HeldBlock held(heap_, MemBlock, BytesOf(elementCount));
 
-    const std::int64_t stepSize = elementCount / kFillSteps;
+    const std::int64_t stepSize = StepSizeFor(elementCount);
     std::int64_t next = 0;
     for (int step = 1;; ++step) {
         if (step > kFillSteps || Terminated()) {
             break;
         }
         const std::int64_t stepEnd = step * stepSize;
-        WriteStep(MemBlock, next, stepEnd);
+        WriteElements(MemBlock, next, stepEnd);
         next = stepEnd;
         sink_->Tick();
     }

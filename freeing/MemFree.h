@@ -50,6 +50,11 @@ inline constexpr std::array<std::byte, kElementSize> kElementOne{
     return std::int64_t{megabytes} * kBytesPerMegabyte / kElementSize;
 }
 
+// Elements written per step: the last elementCount % 100 are never written.
+[[nodiscard]] constexpr std::int64_t StepSizeFor(std::int64_t elementCount) noexcept {
+    return elementCount / kFillSteps;
+}
+
 // The bytes of a block of elementCount elements; counts are never negative.
 [[nodiscard]] constexpr std::uint64_t BytesOf(std::int64_t elementCount) noexcept {
     return static_cast<std::uint64_t>(elementCount) * kElementSize;
@@ -67,21 +72,18 @@ void WriteElements(std::byte *block, std::int64_t first, std::int64_t end) noexc
 // The worker of one freeing pass: allocate, write in one hundred steps,
 // release, hand over the end. The release and the end come whatever happens
 // in between; what went wrong then escapes Execute to the thread's error path.
+// Like every thread it is created without running; Resume starts it.
 class MemFree : public TThread {
 public:
-    MemFree(bool CreateSuspended, const PassSettings &settings, std::shared_ptr<PassSink> sink,
-            ByteHeap &heap);
-
-    std::byte *MemBlock = nullptr; // not cleared when the block is released
+    MemFree(const PassSettings &settings, std::shared_ptr<PassSink> sink, ByteHeap &heap);
 
 protected:
     void Execute() override;
-    // The fill's only contact with the block; tests count instead of writing.
-    virtual void WriteStep(std::byte *block, std::int64_t first, std::int64_t end) noexcept;
 
 private:
     void AllocateAndFill();
 
+    std::byte *MemBlock = nullptr; // not cleared when the block is released
     PassSettings settings_;
     std::shared_ptr<PassSink> sink_;
     ByteHeap &heap_;

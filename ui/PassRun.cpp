@@ -9,16 +9,17 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 // Carries one pass's outputs from the worker to the owner's thread.
 class PassRun::Sink final : public PassSink, public std::enable_shared_from_this<Sink> {
 public:
-    explicit Sink(PassRun *owner) : owner_(owner) {}
+    Sink(PassRun *owner, Poster post) : owner_(owner), post_(std::move(post)) {}
 
     void Tick() override {
         const std::lock_guard lock(mutex_);
         if (owner_ != nullptr) {
-            Application->Post([self = shared_from_this()] {
+            post_([self = shared_from_this()] {
                 if (PassRun *owner = self->Owner()) {
                     owner->Ticked();
                 }
@@ -31,7 +32,7 @@ public:
         if (owner_ == nullptr) {
             return;
         }
-        Application->Post([self = shared_from_this()] {
+        post_([self = shared_from_this()] {
             // The worker is released whatever the handlers do.
             struct Release {
                 Sink &sink;
@@ -67,8 +68,12 @@ private:
     std::mutex mutex_;
     std::condition_variable endCarriedOut_;
     PassRun *owner_;
+    // Called under the lock, so never after Close has returned.
+    Poster post_;
     bool ended_ = false;
 };
+
+PassRun::PassRun(Poster post) : post_(std::move(post)) {}
 
 PassRun::~PassRun() {
     if (sink_) {
@@ -76,17 +81,29 @@ PassRun::~PassRun() {
     }
 }
 
-MemFree *PassRun::Start(const PassSettings &settings, ByteHeap &heap) {
-    sink_ = std::make_shared<Sink>(this);
-    auto *worker = new MemFree(true, settings, sink_, heap);
+void PassRun::Start(const PassSettings &settings, ByteHeap &heap) {
+    if (Running()) {
+        throw std::logic_error("A freeing pass is already running");
+    }
+    auto sink = std::make_shared<Sink>(this, post_);
+    auto worker = std::make_unique<MemFree>(settings, sink, heap);
     worker->FreeOnTerminate = true;
+    // Held before it runs: its end cannot come before this owner knows it.
+    FreeThread = worker.get();
+    sink_ = std::move(sink);
     try {
         worker->Resume();
     } catch (const std::system_error &error) {
-        delete worker;
+        FreeThread = nullptr;
         throw std::runtime_error(MainWindowTexts::kCannotStartPass + std::string(error.what()));
     }
-    return worker;
+    worker.release(); // it frees itself once its end has been carried out
+}
+
+void PassRun::Stop() noexcept {
+    if (FreeThread != nullptr) {
+        FreeThread->Terminate();
+    }
 }
 
 void PassRun::Ticked() {
@@ -96,6 +113,8 @@ void PassRun::Ticked() {
 }
 
 void PassRun::Ended() {
+    // The worker still exists (it waits for this end), but the pass is over.
+    FreeThread = nullptr;
     if (OnEnd) {
         TApplication::RunHandler(OnEnd);
     }

@@ -230,7 +230,7 @@ void TForm1::CreateComponents() {
     TrayComp1->SetPopupMenu(PopupMenu2);
     TrayComp1->OnRestore = Handler(this, &TForm1::TrayComp1Restore);
 
-    Pass = Own<PassRun>();
+    Pass = Own<PassRun>([](std::function<void()> call) { Application->Post(std::move(call)); });
     Pass->OnTick = [this] {
         GaugeTick();
     };
@@ -310,15 +310,12 @@ void TForm1::GaugeTick() {
 
 void TForm1::Button1Click(TObject * /*Sender*/) {
     if (Button1->Caption() != kGo) {
-        if (FreeThread != nullptr) {
-            FreeThread->Terminate();
-        }
+        Pass->Stop();
         return;
     }
     StartFreeProcedure();
     try {
-        FreeThread =
-            Pass->Start({ManualFree->Checked(), TrackBar1->Position(), *TotalPhysMB}, *services_.heap);
+        Pass->Start({ManualFree->Checked(), TrackBar1->Position(), *TotalPhysMB}, *services_.heap);
     } catch (...) {
         ReturnToStandby(); // no pass runs: the window goes back to standby before the error is shown
         throw;
@@ -343,7 +340,6 @@ void TForm1::StartFreeProcedure() {
 }
 
 void TForm1::ReturnToStandby() {
-    FreeThread = nullptr; // the worker frees itself once this end has run
     AutoFree->SetEnabled(true);
     ManualFree->SetEnabled(true);
     StaticText2->SetEnabled(true);

@@ -14,7 +14,6 @@
 #include <string>
 
 class ByteHeap;
-class MemFree;
 class PassRun;
 
 // What the main window takes from the platform; tests put fakes in.
@@ -79,7 +78,8 @@ public:
     void ManualFreeClick(TObject *Sender);
     void MakeaContribution1Click(TObject *Sender);
 
-    // The figures fixed at start-up, the snapshot, and the running worker.
+    // The figures fixed at start-up, the snapshot, and the owner of the
+    // freeing passes, which holds the running worker.
     std::unique_ptr<std::uint32_t> TotalPhysBytes;
     std::unique_ptr<std::int32_t> TotalPhysMB;
     std::unique_ptr<std::uint32_t> QuarterOfTotal;
@@ -87,8 +87,7 @@ public:
     std::unique_ptr<std::string> TotalPhysBytesText;
     std::unique_ptr<std::string> TotalPhysMBText;
     std::unique_ptr<MEMORYSTATUS> MemStatus;
-    MemFree *FreeThread = nullptr;
-    PassRun *Pass = nullptr; // starts the workers and reports their ticks and ends
+    PassRun *Pass = nullptr;
 
     // The outer width the status line is centred against: the client width
     // plus the designed four-pixel frame on each side.

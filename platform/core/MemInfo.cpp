@@ -5,9 +5,7 @@
 #include <array>
 #include <utility>
 
-#if defined(_WIN32)
-#include <cstdio>
-#else
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,8 +15,6 @@
 namespace {
 
 constexpr std::uint64_t kBytesPerKiB = 1024;
-constexpr std::size_t kChunk = 4096;
-constexpr std::size_t kMaxFileSize = std::size_t{1} << 20; // nothing under /proc we read is larger
 
 std::string_view TrimLeft(std::string_view text) noexcept {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -93,22 +89,12 @@ std::optional<std::uint64_t> AvailablePhysical(const MemInfoFigures &figures) {
     return sum;
 }
 
-#if defined(_WIN32)
-std::string ReadSmallFile(const char *path) {
-    std::string text;
-    std::FILE *file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return text;
-    }
-    std::array<char, kChunk> buffer{};
-    std::size_t got = 0;
-    while (text.size() < kMaxFileSize && (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
-        text.append(buffer.data(), got);
-    }
-    std::fclose(file);
-    return text;
-}
-#else
+#if !defined(_WIN32)
+namespace {
+constexpr std::size_t kChunk = 4096;
+constexpr std::size_t kMaxFileSize = std::size_t{1} << 20; // nothing under /proc we read is larger
+} // namespace
+
 std::string ReadSmallFile(const char *path) {
     std::string text;
     // O_NONBLOCK: opening a FIFO does not wait for a writer, and reading it

@@ -28,7 +28,9 @@ struct MemInfoFigures {
 
 inline constexpr const char *kMemInfoPath = "/proc/meminfo";
 
+#if !defined(_WIN32)
 // The text of a small file under /proc or /sys; empty when unreadable. It
 // never waits: the file is opened without blocking and only what can be read
 // at once is returned, so a FIFO or a stalled file cannot hold up the caller.
 [[nodiscard]] std::string ReadSmallFile(const char *path);
+#endif

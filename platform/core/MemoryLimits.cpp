@@ -180,6 +180,7 @@ std::uint64_t UsableMemory(const MemInfoFigures &figures, std::optional<std::uin
     return usable;
 }
 
+#if !defined(_WIN32)
 std::uint64_t ReadUsableMemory() {
     const FileReader readFile = [](const std::string &path) -> std::optional<std::string> {
         std::string text = ReadSmallFile(path.c_str());
@@ -192,3 +193,4 @@ std::uint64_t ReadUsableMemory() {
         CgroupMemoryRoom(ReadSmallFile("/proc/self/mountinfo"), ReadSmallFile("/proc/self/cgroup"), readFile);
     return UsableMemory(ParseMemInfo(ReadSmallFile(kMemInfoPath)), room);
 }
+#endif

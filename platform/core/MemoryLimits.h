@@ -53,5 +53,7 @@ CgroupMemoryRoom(std::string_view mountInfo, std::string_view procSelfCgroup, co
 [[nodiscard]] std::uint64_t UsableMemory(const MemInfoFigures &figures,
                                          std::optional<std::uint64_t> cgroupRoom) noexcept;
 
+#if !defined(_WIN32)
 // The live figure, read from /proc and /sys.
 [[nodiscard]] std::uint64_t ReadUsableMemory();
+#endif

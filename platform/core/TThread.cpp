@@ -69,8 +69,6 @@ ThreadErrorHandler SetThreadErrorHandler(ThreadErrorHandler handler) {
     return std::exchange(InstalledHandler(), std::move(handler));
 }
 
-TThread::TThread(bool /*CreateSuspended*/) {}
-
 TThread::~TThread() {
     if (!thread_.joinable()) {
         return;

@@ -6,8 +6,8 @@
 #include <thread>
 
 // A thread object in the manner of the class library the program was designed
-// on: created suspended, started by Resume, asked to stop by Terminate, and
-// optionally destroying itself once Execute has returned.
+// on: created without running, started by Resume, asked to stop by Terminate,
+// and optionally destroying itself once Execute has returned.
 //
 // Execute runs while the derived object is alive, so a thread must have ended
 // before its derived part is destroyed: it frees itself (FreeOnTerminate), or
@@ -18,10 +18,9 @@
 class TThread {
 public:
     // Execute is virtual, so the thread can only start once the derived object
-    // is complete: threads here are always created suspended and started by
-    // Resume. CreateSuspended false is accepted for the familiar signature and
-    // behaves the same.
-    explicit TThread(bool CreateSuspended);
+    // is complete: a thread is always created without running, and Resume
+    // starts it.
+    TThread() = default;
     TThread(const TThread &) = delete;
     TThread &operator=(const TThread &) = delete;
     virtual ~TThread();

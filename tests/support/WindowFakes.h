@@ -5,13 +5,11 @@
 // toolkit, for the window tests of every back end.
 
 #include "Components.h"
-#include "Heap.h"
+#include "GatedHeap.h"
 #include "MemoryStatus.h"
 #include "Services.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,54 +56,6 @@ struct FakeMemory {
         status.dwTotalPhys = total;
         status.dwAvailPhys = available;
     }
-};
-
-// A heap whose requests wait until the test opens the gate.
-class GatedHeap final : public ByteHeap {
-public:
-    explicit GatedHeap(bool open = true) : open_(open) {}
-
-    std::byte *Allocate(std::uint64_t byteCount) noexcept override {
-        std::unique_lock lock(mutex_);
-        ++requests_;
-        ++busy_;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
-        storage_.assign(static_cast<std::size_t>(byteCount) + 1, std::byte{});
-        return storage_.data(); // held (busy) until released
-    }
-    void Release(std::byte * /*block*/, std::uint64_t /*byteCount*/) noexcept override {
-        const std::lock_guard lock(mutex_);
-        --busy_;
-        changed_.notify_all();
-    }
-
-    void Open() {
-        const std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-    [[nodiscard]] bool Requested() {
-        const std::lock_guard lock(mutex_);
-        return requests_ > 0;
-    }
-    void WaitForRequest() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return requests_ > 0; });
-    }
-    // Until no pass holds or waits for a block: the heap may then go.
-    void WaitUntilIdle() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return busy_ == 0; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_;
-    int requests_ = 0;
-    int busy_ = 0;
-    std::vector<std::byte> storage_;
 };
 
 // A notification area that records what it shows; the test plays its host.

@@ -3,6 +3,7 @@
 #include "ErrorText.h"
 #include "GaugeWidget.h"
 #include "MainWindowTexts.h"
+#include "PassRun.h"
 #include "Program.h"
 #include "QtPeers.h"
 #include "Unit1.h"
@@ -181,7 +182,7 @@ private slots:
         f.heap.Open();
         QTRY_COMPARE_WITH_TIMEOUT(Latin1(w.Button1->Caption()), Latin1(kGo), kPassTimeoutMs);
         ExpectStandby(w);
-        QCOMPARE(w.FreeThread, nullptr);
+        QVERIFY(!w.Pass->Running());
         QCOMPARE(f.sound.plays, 1);
         QCOMPARE(w.CGauge1->Progress(), 9);
         QCOMPARE(w.CGauge1->ForeColor(), clRed);
@@ -259,7 +260,7 @@ private slots:
         TForm1 &w = *f.window;
         w.Button1->SetCaption("&go!"); // differs in letter case: counts as freeing
         w.Button1->Click();
-        QCOMPARE(w.FreeThread, nullptr);
+        QVERIFY(!w.Pass->Running());
         QVERIFY(w.AutoFree->Enabled());
         QCOMPARE(f.sound.plays, 0);
     }

@@ -53,7 +53,7 @@ private:
 inline PassReport RunPass(ByteHeap &heap, std::int32_t megabytes) {
     CountedHeap counted(heap);
     auto sink = std::make_shared<WaitingPassSink>();
-    MemFree worker(true, PassSettings{true, megabytes, 1}, sink, counted);
+    MemFree worker(PassSettings{true, megabytes, 1}, sink, counted);
     worker.Resume();
     sink->WaitForEnd();
     worker.WaitFor();

@@ -20,10 +20,14 @@ namespace {
 
 using testing::ElementsAre;
 
-// Hands out real memory only for small blocks; large ones get a placeholder
-// address, for workers that count their writes instead of doing them.
+// Hands out real memory, filled with 0xAA and followed by one guard byte, for
+// blocks of up to kRealUpTo bytes. A larger request gets a placeholder that
+// must never be written: tests that make one stop the pass before its first
+// step.
 class FakeHeap final : public ByteHeap {
 public:
+    static constexpr std::uint64_t kRealUpTo = 64 << 20;
+
     explicit FakeHeap(int failures = 0) : failuresLeft_(failures) {}
 
     void BeginPass() noexcept override { calls += 'b'; }
@@ -39,7 +43,6 @@ public:
             --failuresLeft_;
             return nullptr;
         }
-        constexpr std::uint64_t kRealUpTo = 10 << 20;
         if (byteCount <= kRealUpTo) {
             storage_.assign(static_cast<std::size_t>(byteCount + 1), std::byte{0xAA});
             return storage_.data();
@@ -53,6 +56,24 @@ public:
     }
 
     [[nodiscard]] const std::vector<std::byte> &Storage() const { return storage_; }
+
+    // The elements of the block given out last that read 1.0, counted from its
+    // start; every byte after them, the guard byte too, must be untouched.
+    [[nodiscard]] std::int64_t WrittenElements() const {
+        const std::size_t blockBytes = storage_.empty() ? 0 : storage_.size() - 1;
+        std::size_t at = 0;
+        while (at + kElementSize <= blockBytes &&
+               std::memcmp(storage_.data() + at, kElementOne.data(), kElementOne.size()) == 0) {
+            at += kElementSize;
+        }
+        for (std::size_t rest = at; rest < storage_.size(); ++rest) {
+            if (storage_[rest] != std::byte{0xAA}) {
+                ADD_FAILURE() << "byte " << rest << " written outside the filled elements";
+                break;
+            }
+        }
+        return static_cast<std::int64_t>(at / kElementSize);
+    }
 
     std::vector<std::uint64_t> requests;
     std::vector<std::pair<std::byte *, std::uint64_t>> released;
@@ -99,39 +120,9 @@ private:
     bool ended_ = false;
 };
 
-struct WriteRange {
-    std::int64_t first;
-    std::int64_t end;
-    friend bool operator==(const WriteRange &, const WriteRange &) = default;
-};
-
-// Counts the fill instead of writing it, so gigabyte passes cost nothing.
-class CountingMemFree : public MemFree {
-public:
-    using MemFree::MemFree;
-    std::vector<WriteRange> writes;
-
-protected:
-    void WriteStep(std::byte * /*block*/, std::int64_t first, std::int64_t end) noexcept override {
-        writes.push_back({first, end});
-    }
-};
-
-std::int64_t Written(const std::vector<WriteRange> &writes) {
-    std::int64_t total = 0;
-    std::int64_t expectedFirst = 0;
-    for (const auto &range : writes) {
-        EXPECT_EQ(range.first, expectedFirst); // ascending, no gaps, no overlaps
-        total += range.end - range.first;
-        expectedFirst = range.end;
-    }
-    return total;
-}
-
-using CountingWorker = Joined<CountingMemFree>;
 using Worker = Joined<MemFree>;
 
-template <class Worker> void RunToEnd(Worker &worker, RecordingSink &sink) {
+void RunToEnd(Worker &worker, RecordingSink &sink) {
     worker.Resume();
     sink.WaitForEnd();
     worker.WaitFor();
@@ -155,20 +146,34 @@ class PassFigures : public testing::TestWithParam<FiguresCase> {};
 
 TEST_P(PassFigures, FirstRequestSucceeds) {
     const FiguresCase &c = GetParam();
+    EXPECT_EQ(ElementCountFor(c.megabytes), c.elements);
+    EXPECT_EQ(BytesOf(c.elements), c.blockBytes);
+    EXPECT_EQ(StepSizeFor(c.elements), c.stepSize);
+    EXPECT_EQ(kFillSteps * c.stepSize, c.written);
+    EXPECT_EQ(c.elements - c.written, c.neverWritten);
+
     FakeHeap heap;
     auto sink = std::make_shared<RecordingSink>();
-    CountingWorker worker(true, Manual(c.megabytes), sink, heap);
+    Worker worker(Manual(c.megabytes), sink, heap);
+    const bool filled = c.blockBytes <= FakeHeap::kRealUpTo;
+    if (!filled) {
+        // Too large to hold here: stopped before its first step, the pass
+        // still shows what it asks for and gives back.
+        heap.onAllocate = [&worker] {
+            worker.Terminate();
+        };
+    }
     RunToEnd(worker, *sink);
 
     EXPECT_THAT(heap.requests, ElementsAre(c.blockBytes));
-    ASSERT_EQ(worker.writes.size(), 100U);
-    EXPECT_EQ(worker.writes.front().end, c.stepSize);
-    EXPECT_EQ(Written(worker.writes), c.written);
-    // What the fill left untouched at the end of the block it was given.
-    EXPECT_EQ(static_cast<std::int64_t>(c.blockBytes) / 10 - worker.writes.back().end, c.neverWritten);
-    EXPECT_EQ(sink->events, std::string(100, 't') + "e");
     ASSERT_EQ(heap.released.size(), 1U);
     EXPECT_EQ(heap.released[0].second, c.blockBytes);
+    if (filled) {
+        EXPECT_EQ(heap.WrittenElements(), c.written);
+        EXPECT_EQ(sink->events, std::string(100, 't') + "e");
+    } else {
+        EXPECT_EQ(sink->events, "e");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, PassFigures,
@@ -181,7 +186,10 @@ INSTANTIATE_TEST_SUITE_P(Amounts, PassFigures,
 TEST(Pass, AutoFreeAsksForTotalPhysMB) {
     FakeHeap heap;
     auto sink = std::make_shared<RecordingSink>();
-    CountingWorker worker(true, PassSettings{false, 7, 513}, sink, heap);
+    Worker worker(PassSettings{false, 7, 513}, sink, heap);
+    heap.onAllocate = [&worker] {
+        worker.Terminate(); // the placeholder is never written
+    };
     RunToEnd(worker, *sink);
     // 513 MB: 53,791,948 elements of 10 bytes.
     EXPECT_THAT(heap.requests, ElementsAre(537919480U));
@@ -191,15 +199,15 @@ TEST(Pass, EachFailedRequestAsksForOneMegabyteLess) {
     constexpr int kFailures = 5;
     FakeHeap heap(kFailures);
     auto sink = std::make_shared<RecordingSink>();
-    CountingWorker worker(true, Manual(64), sink, heap);
+    Worker worker(Manual(8), sink, heap);
     RunToEnd(worker, *sink);
 
     ASSERT_EQ(heap.requests.size(), kFailures + 1U);
     for (std::size_t k = 0; k < heap.requests.size(); ++k) {
-        EXPECT_EQ(heap.requests[k], 67108860U - k * 1048580U) << "request " << k;
+        EXPECT_EQ(heap.requests[k], 8388600U - k * 1048580U) << "request " << k;
     }
-    const std::int64_t held = 6710886 - kFailures * 104858;
-    EXPECT_EQ(Written(worker.writes), held / 100 * 100);
+    const std::int64_t held = 838860 - kFailures * 104858;
+    EXPECT_EQ(heap.WrittenElements(), held / 100 * 100);
     EXPECT_EQ(heap.released.at(0).second, 10U * held);
     EXPECT_EQ(sink->ticks, 100);
 }
@@ -207,10 +215,10 @@ TEST(Pass, EachFailedRequestAsksForOneMegabyteLess) {
 TEST(Pass, RequestsNeverFallBelowZeroElements) {
     FakeHeap heap(3); // 1 MB, then 0 elements twice, then success
     auto sink = std::make_shared<RecordingSink>();
-    CountingWorker worker(true, Manual(1), sink, heap);
+    Worker worker(Manual(1), sink, heap);
     RunToEnd(worker, *sink);
     EXPECT_THAT(heap.requests, ElementsAre(1048570U, 0U, 0U, 0U));
-    EXPECT_EQ(Written(worker.writes), 0);
+    EXPECT_EQ(heap.WrittenElements(), 0);
     EXPECT_EQ(sink->ticks, 100);
 }
 
@@ -218,7 +226,7 @@ TEST(Pass, BelowOneHundredElementsWritesNothingAndStillTicks) {
     FakeHeap heap(1);
     auto sink = std::make_shared<RecordingSink>();
     // 1 MB fails once: 104857 - 104858 < 0 gives an empty block.
-    Worker worker(true, Manual(1), sink, heap);
+    Worker worker(Manual(1), sink, heap);
     RunToEnd(worker, *sink);
     EXPECT_EQ(sink->events, std::string(100, 't') + "e");
     EXPECT_EQ(heap.Storage().size(), 1U); // only the guard byte, untouched
@@ -228,13 +236,13 @@ TEST(Pass, BelowOneHundredElementsWritesNothingAndStillTicks) {
 TEST(Pass, StopWhileAllocatingGivesNoTickAndEndsAfterTheAllocation) {
     FakeHeap heap(3);
     auto sink = std::make_shared<RecordingSink>();
-    CountingWorker worker(true, Manual(8), sink, heap);
+    Worker worker(Manual(8), sink, heap);
     heap.onAllocate = [&worker] {
         worker.Terminate();
     };
     RunToEnd(worker, *sink);
     EXPECT_EQ(heap.requests.size(), 4U); // the stop does not cut the retries short
-    EXPECT_TRUE(worker.writes.empty());
+    EXPECT_EQ(heap.WrittenElements(), 0);
     EXPECT_EQ(sink->events, "e");
     EXPECT_EQ(heap.released.size(), 1U);
 }
@@ -245,7 +253,7 @@ TEST_P(StopDuringStep, FinishesThatStepOnly) {
     const int stopAt = GetParam();
     FakeHeap heap;
     auto sink = std::make_shared<RecordingSink>();
-    CountingWorker worker(true, Manual(1), sink, heap);
+    Worker worker(Manual(1), sink, heap);
     sink->onTick = [&](int tick) {
         if (tick == stopAt) {
             worker.Terminate();
@@ -254,33 +262,21 @@ TEST_P(StopDuringStep, FinishesThatStepOnly) {
     };
     RunToEnd(worker, *sink);
     EXPECT_EQ(sink->ticks, stopAt);
-    EXPECT_EQ(Written(worker.writes), std::int64_t{stopAt} * 1048);
+    EXPECT_EQ(heap.WrittenElements(), std::int64_t{stopAt} * 1048);
     EXPECT_EQ(sink->events.back(), 'e');
     EXPECT_EQ(heap.released.size(), 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StopDuringStep, testing::Values(1, 2, 50, 99, 100));
 
-TEST(Pass, WritesExtendedOneIntoEveryFilledElementAndNothingElse) {
+TEST(Pass, GivesBackTheBlockItWasGiven) {
     FakeHeap heap;
     auto sink = std::make_shared<RecordingSink>();
-    Worker worker(true, Manual(1), sink, heap);
+    Worker worker(Manual(1), sink, heap);
     RunToEnd(worker, *sink);
-
-    const std::vector<std::byte> &block = heap.Storage();
-    ASSERT_EQ(block.size(), 1048570U + 1); // the block and a guard byte
-    constexpr std::int64_t kWritten = 104800;
-    const std::array<std::byte, 10> one{std::byte{0x00}, std::byte{0x00}, std::byte{0x00}, std::byte{0x00},
-                                        std::byte{0x00}, std::byte{0x00}, std::byte{0x00}, std::byte{0x80},
-                                        std::byte{0xFF}, std::byte{0x3F}};
-    for (std::int64_t i = 0; i < kWritten; ++i) {
-        ASSERT_EQ(std::memcmp(block.data() + i * 10, one.data(), one.size()), 0) << "element " << i;
-    }
-    // The unwritten tail of 57 elements (and the guard byte after the block) keep their bytes.
-    for (std::size_t at = kWritten * 10; at < block.size(); ++at) {
-        ASSERT_EQ(block[at], std::byte{0xAA}) << "byte " << at;
-    }
-    EXPECT_EQ(worker.MemBlock, block.data());
+    ASSERT_EQ(heap.released.size(), 1U);
+    EXPECT_EQ(heap.released[0].first, heap.Storage().data());
+    EXPECT_EQ(heap.released[0].second, 1048570U);
 }
 
 TEST(WriteElements, AnyRangeWritesExactlyItsElements) {
@@ -362,7 +358,7 @@ TEST_P(PassFailure, StillReleasesAndEnds) {
             throw std::runtime_error("window gone");
         }
     };
-    CountingWorker worker(true, Manual(1), sink, heap);
+    Worker worker(Manual(1), sink, heap);
     RunToEnd(worker, *sink); // joined: whatever Execute let escape has been handed on
 
     EXPECT_EQ(sink->events, std::string(c.ticks, 't') + "e");
@@ -393,7 +389,7 @@ void WaitUntilSoleOwner(const std::shared_ptr<RecordingSink> &sink) {
 TEST(Thread, FreesItselfAfterTheEnd) {
     FakeHeap heap;
     auto sink = std::make_shared<RecordingSink>();
-    auto *worker = new MemFree(true, Manual(1), sink, heap);
+    auto *worker = new MemFree(Manual(1), sink, heap);
     worker->FreeOnTerminate = true;
     worker->Resume();
     sink->WaitForEnd();
@@ -410,7 +406,7 @@ TEST(Thread, ErrorsOfASelfFreeingThreadReachTheHandler) {
         throw 42;
     }; // not even a std::exception
     auto sink = std::make_shared<RecordingSink>();
-    auto *worker = new MemFree(true, Manual(1), sink, heap);
+    auto *worker = new MemFree(Manual(1), sink, heap);
     worker->FreeOnTerminate = true;
     worker->Resume();
     EXPECT_EQ(errors.WaitForMessages(1), std::vector<std::string>{kUnknownThreadError});
@@ -440,7 +436,7 @@ private:
 // Runs until asked to stop, or until its derived part is destroyed under it.
 class LoggingThread : public TThread {
 public:
-    explicit LoggingThread(OrderLog &log) : TThread(true), log_(log) {}
+    explicit LoggingThread(OrderLog &log) : log_(log) {}
     ~LoggingThread() override { log_.Add('d'); }
 
     void WaitUntilStarted() { started_.get_future().wait(); }

@@ -121,7 +121,7 @@ TEST(WindowsHeapPass, AskingAboveTheLimitEndsWithTheLargestBlockThatFits) {
     const auto limited = MakeWindowsHeap([] { return kCommittable; });
     CountedHeap heap(*limited);
     auto sink = std::make_shared<WaitingPassSink>();
-    Joined<MemFree> worker(true, PassSettings{true, kAskedMegabytes, 1}, sink, heap);
+    Joined<MemFree> worker(PassSettings{true, kAskedMegabytes, 1}, sink, heap);
     worker.Resume();
     sink->WaitForEnd();
     worker.WaitFor();
