@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 // A heap whose requests wait until the test opens the gate.
 class GatedHeap final : public ByteHeap {
@@ -19,8 +19,10 @@ public:
         ++busy_;
         changed_.notify_all();
         changed_.wait(lock, [this] { return open_; });
-        storage_.assign(static_cast<std::size_t>(byteCount) + 1, std::byte{});
-        return storage_.data(); // held (busy) until released
+        // Left uninitialised, as the system's heap gives it: a pass that is
+        // stopped before its first step costs no writes.
+        storage_.reset(new std::byte[static_cast<std::size_t>(byteCount) + 1]);
+        return storage_.get(); // held (busy) until released
     }
     void Release(std::byte * /*block*/, std::uint64_t /*byteCount*/) noexcept override {
         const std::lock_guard lock(mutex_);
@@ -53,5 +55,5 @@ private:
     bool open_;
     int requests_ = 0;
     int busy_ = 0;
-    std::vector<std::byte> storage_;
+    std::unique_ptr<std::byte[]> storage_;
 };
