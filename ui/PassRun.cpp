@@ -97,7 +97,7 @@ void PassRun::Start(const PassSettings &settings, ByteHeap &heap) {
         FreeThread = nullptr;
         throw std::runtime_error(MainWindowTexts::kCannotStartPass + std::string(error.what()));
     }
-    worker.release(); // it frees itself once its end has been carried out
+    FreeThread = worker.release(); // it frees itself once its end has been carried out
 }
 
 void PassRun::Stop() noexcept {
