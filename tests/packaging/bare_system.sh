@@ -88,7 +88,11 @@ if mountpoint -q "$root/proc" || mountpoint -q "$root/dev"; then
 fi
 rm -rf "$root"
 echo "debootstrap --variant=minbase $suite (log: $DEBS/debootstrap.log)"
-debootstrap --variant=minbase "$suite" "$root" "$mirror" > "$DEBS/debootstrap.log" 2>&1 ||
+# Downloads are kept in DEBS/cache, so later runs in the same build folder
+# fetch only what changed; a clean clone fetches everything.
+mkdir -p "$DEBS/cache/debootstrap" "$DEBS/cache/archives/partial"
+debootstrap --variant=minbase --cache-dir="$DEBS/cache/debootstrap" "$suite" "$root" "$mirror" \
+    > "$DEBS/debootstrap.log" 2>&1 ||
     { tail -n 20 "$DEBS/debootstrap.log" >&2; fail "debootstrap failed"; }
 echo "root made in $(elapsed)"
 cat > "$root/etc/apt/sources.list" <<EOF
@@ -98,6 +102,8 @@ deb $security $suite-security main
 EOF
 mount -t proc proc "$root/proc" && mounted+=("$root/proc") || fail "cannot mount /proc in the root"
 mount --bind /dev "$root/dev" && mounted+=("$root/dev") || fail "cannot bind /dev into the root"
+mount --bind "$DEBS/cache/archives" "$root/var/cache/apt/archives" && mounted+=("$root/var/cache/apt/archives") ||
+    fail "cannot bind the package cache into the root"
 "${in_root[@]}" apt-get update -qq > "$work/update.log" 2>&1 || { cat "$work/update.log" >&2; fail "apt-get update"; }
 install -m 644 "$DEBS/$deb_name" "$root/tmp/$deb_name"
 
