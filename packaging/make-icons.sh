@@ -16,15 +16,15 @@ out=${1:-$here/icons}
 id=example.corvane.BrevoraLite
 drawings=(level-0-grey:16 app-icon:32)
 # No timestamps or comments: the same picture always gives the same bytes.
-png=(-strip -define png:exclude-chunks=date,time)
+png=(-strip -define "png:exclude-chunks=date,time")
 
 for size in 16 22 24 32 48 64 128; do
-    best='' factor=0 cover=0
+    best="" cover=0
     for drawing in "${drawings[@]}"; do
         name=${drawing%:*} side=${drawing#*:}
         f=$((size / side))
         if ((f > 0 && f * side >= cover)); then
-            best=$name factor=$f cover=$((f * side))
+            best=$name cover=$((f * side))
         fi
     done
     mkdir -p "$out/${size}x${size}"

@@ -100,10 +100,14 @@ deb $mirror $suite main
 deb $mirror $suite-updates main
 deb $security $suite-security main
 EOF
-mount -t proc proc "$root/proc" && mounted+=("$root/proc") || fail "cannot mount /proc in the root"
-mount --bind /dev "$root/dev" && mounted+=("$root/dev") || fail "cannot bind /dev into the root"
-mount --bind "$DEBS/cache/archives" "$root/var/cache/apt/archives" && mounted+=("$root/var/cache/apt/archives") ||
-    fail "cannot bind the package cache into the root"
+# mount_in_root ARGS... TARGET: mounts, and has the clean-up unmount it.
+mount_in_root() {
+    mount "$@" || fail "cannot mount ${*: -1}"
+    mounted+=("${*: -1}")
+}
+mount_in_root -t proc proc "$root/proc"
+mount_in_root --bind /dev "$root/dev"
+mount_in_root --bind "$DEBS/cache/archives" "$root/var/cache/apt/archives"
 "${in_root[@]}" apt-get update -qq > "$work/update.log" 2>&1 || { cat "$work/update.log" >&2; fail "apt-get update"; }
 install -m 644 "$DEBS/$deb_name" "$root/tmp/$deb_name"
 
@@ -113,9 +117,10 @@ for kind in with without; do
     [[ $kind == without ]] && options=(--no-install-recommends)
     "${in_root[@]}" apt-get install -s "${options[@]}" "/tmp/$deb_name" > "$work/simulate.log" 2>&1 ||
         { cat "$work/simulate.log" >&2; fail "apt-get cannot install the package ($kind Recommends)"; }
-    awk '/^Inst /{print $2}' "$work/simulate.log" | sort > "$DEBS/pulled-in-$kind-recommends.txt"
-    echo "$(wc -l < "$DEBS/pulled-in-$kind-recommends.txt") packages $kind Recommends" \
-        "(list: $DEBS/pulled-in-$kind-recommends.txt)"
+    # New packages; those already in the root and upgraded from the updates are counted apart.
+    awk '/^Inst / && $3 !~ /^\[/{print $2}' "$work/simulate.log" | sort > "$DEBS/pulled-in-$kind-recommends.txt"
+    echo "$(wc -l < "$DEBS/pulled-in-$kind-recommends.txt") new packages $kind Recommends" \
+        "(list: $DEBS/pulled-in-$kind-recommends.txt), $(grep -c '^Inst [^ ]* \[' "$work/simulate.log") upgraded"
 done
 for package in fonts-liberation fonts-urw-base35 qt6-wayland libcanberra-pulse; do
     grep -qx "$package" "$DEBS/pulled-in-with-recommends.txt" || fail "$package is not pulled in"

@@ -25,7 +25,8 @@ mkdir -p "$tree"
     tar --null --files-from=- --ignore-failed-read -cf - 2>/dev/null) | tar -xf - -C "$tree"
 
 echo "dpkg-buildpackage -us -uc -b in $tree (log: $OUT/build.log)"
-export DEB_BUILD_OPTIONS="parallel=$(nproc 2>/dev/null || echo 2)"
+jobs=$(nproc 2>/dev/null || echo 2)
+export DEB_BUILD_OPTIONS="parallel=$jobs"
 if ! (cd "$tree" && dpkg-buildpackage -us -uc -b) > "$OUT/build.log" 2>&1; then
     tail -n 40 "$OUT/build.log" >&2
     fail "dpkg-buildpackage failed"

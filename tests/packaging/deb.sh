@@ -104,7 +104,8 @@ dpkg-deb -x "$deb" "$tree" || fail "dpkg-deb -x"
 desktop=$tree/usr/share/applications/$id.desktop
 metainfo=$tree/usr/share/metainfo/$id.metainfo.xml
 # Hints count as failures too: the entry must be clean.
-out=$(desktop-file-validate "$desktop" 2>&1) && [[ -z "$out" ]] || fail "desktop-file-validate: $out"
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[[ -z "$out" ]] || fail "desktop-file-validate: $out"
 # Warnings fail here as errors do; infos pass. The tree check also finds the desktop entry.
 out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
 out=$(appstreamcli validate-tree --no-net "$tree" 2>&1) || fail "appstreamcli validate-tree: $out"

@@ -23,8 +23,10 @@ for size in 16 22 24 32 48 64 128; do
     [[ "$differing" == 0 ]] ||
         { echo "FAIL: $file differs in $differing pixels (run packaging/make-icons.sh)" >&2; failed=1; }
 done
-extra=$(cd "$SOURCE/packaging/icons" && ls | grep -vxE '(16|22|24|32|48|64|128)x\1' || true)
-[[ -z "$extra" ]] || { echo "FAIL: unexpected icon folders: $extra" >&2; failed=1; }
+for folder in "$SOURCE"/packaging/icons/*; do
+    [[ $(basename "$folder") =~ ^(16|22|24|32|48|64|128)x(16|22|24|32|48|64|128)$ ]] ||
+        { echo "FAIL: unexpected icon folder $folder" >&2; failed=1; }
+done
 
 [[ $failed -eq 0 ]] && echo "icons: ok"
 exit $failed
