@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -72,7 +72,7 @@ std::optional<int> AnswerInformationOptions(int argc, char **argv) {
     }
     // A short-lived application object without a display names the program
     // in the usage line; the arguments stay untouched for the real one.
-    std::vector<char> name(kProgramName, kProgramName + std::char_traits<char>::length(kProgramName) + 1);
+    std::string name = kProgramName;
     int coreArgc = 1;
     char *coreArgv[] = {name.data(), nullptr};
     const QCoreApplication core(coreArgc, coreArgv);

@@ -95,6 +95,8 @@ debootstrap --variant=minbase --cache-dir="$DEBS/cache/debootstrap" "$suite" "$r
     > "$DEBS/debootstrap.log" 2>&1 ||
     { tail -n 20 "$DEBS/debootstrap.log" >&2; fail "debootstrap failed"; }
 echo "root made in $(elapsed)"
+# A throw-away root needs no fsync after each file dpkg unpacks.
+echo force-unsafe-io > "$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
 cat > "$root/etc/apt/sources.list" <<EOF
 deb $mirror $suite main
 deb $mirror $suite-updates main
