@@ -140,7 +140,10 @@ snapshot > "$work/before.txt"
 echo "installed with Recommends in $(elapsed)"
 
 echo "hardening-check /usr/bin/brevora-lite:"
-hardening-check "$root/usr/bin/brevora-lite" > "$work/hardening.log" 2>&1
+# Control-flow protection is left out: a program is marked for it only when
+# every object linked in is, and Debian 12's C library start files (Scrt1.o,
+# crti.o) are not, so no program built on Debian 12 passes (/usr/bin/ls fails too).
+hardening-check --nocfprotection "$root/usr/bin/brevora-lite" > "$work/hardening.log" 2>&1
 status=$?
 sed 's/^/  /' "$work/hardening.log"
 [[ $status -eq 0 ]] || fail "hardening-check found missing hardening"
