@@ -184,15 +184,25 @@ kill "$program"
 wait "$program" 2>/dev/null
 program=''
 
-# Purged with everything it pulled in, the root is as it was. Left aside:
-# apt's and dpkg's records and logs, the caches the program's font lookups
-# write at first use, root's home and /tmp.
+# Purged with everything it pulled in, nothing of the package is left, and
+# the root is as it was but for what Debian leaves by design: apt's and dpkg's
+# records and logs, runtime state under /run, the system accounts that the
+# recommended sound server's dbus and systemd created (never removed, with
+# the backups of the account files), systemd's machine id, /etc/mtab and its
+# private state folders, xml-core's empty catalog folder, the caches the
+# program's font lookups wrote, root's home and /tmp.
+"${in_root[@]}" dpkg-query -L brevora-lite > "$work/owned.txt" || fail "dpkg-query -L brevora-lite"
 "${in_root[@]}" apt-get purge -y -q --autoremove brevora-lite > "$DEBS/bare-purge.log" 2>&1 ||
     { tail -n 30 "$DEBS/bare-purge.log" >&2; fail "apt-get purge"; }
+"${in_root[@]}" dpkg-query -W brevora-lite > /dev/null 2>&1 && fail "dpkg still knows brevora-lite after the purge"
+while read -r path; do
+    [[ $path == / || -d $root$path ]] && continue
+    [[ -e $root$path || -L $root$path ]] && fail "the purge leaves $path"
+done < "$work/owned.txt"
 snapshot > "$work/after.txt"
 left=$(diff "$work/before.txt" "$work/after.txt" | grep -E '^[<>]' |
-    grep -vE '^. \./(var/lib/(apt|dpkg)|var/cache/(apt|debconf|ldconfig|fontconfig)|var/log|root|tmp)(/|$)' |
-    grep -vxE '. \./etc/ld\.so\.cache')
+    grep -vE '^. \./(var/lib/(apt|dpkg|systemd|private)|var/cache/(apt|debconf|ldconfig|fontconfig|private)|var/log|run|root|tmp)(/|$)' |
+    grep -vxE '. \./etc/(ld\.so\.cache|(passwd|group|shadow|gshadow)-?|subuid-?|subgid-?|machine-id|mtab|xml)')
 [[ -z $left ]] || fail "the purge leaves the root changed:
 $left"
 echo "purged: nothing left behind"
