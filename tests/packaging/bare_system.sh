@@ -83,10 +83,11 @@ in_root=(chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LAN
     DEBIAN_FRONTEND=noninteractive)
 
 # A fresh minimal root, once per run.
-if mountpoint -q "$root/proc" || mountpoint -q "$root/dev"; then
-    fail "$root still has file systems mounted from an earlier run"
+# Never delete through a mount an interrupted run may have left.
+if findmnt -rn -o TARGET | grep -qF "$root/"; then
+    fail "$root still has file systems mounted from an earlier run: $(findmnt -rn -o TARGET | grep -F "$root/")"
 fi
-rm -rf "$root"
+rm -rf --one-file-system "$root"
 echo "debootstrap --variant=minbase $suite (log: $DEBS/debootstrap.log)"
 # Downloads are kept in DEBS/cache, so later runs in the same build folder
 # fetch only what changed; a clean clone fetches everything.
