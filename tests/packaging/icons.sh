@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The committed icons are the program's own pictures, pixel for pixel: the
-# hicolor PNGs and the Windows icon agree with resources/ (enlargements by
-# nearest neighbour), so a changed picture cannot leave stale copies behind.
+# The committed hicolor icons are the program's own pictures, pixel for pixel:
+# made again from resources/ by packaging/make-icons.sh they come out the
+# same, so a changed picture cannot leave stale copies behind; and each size
+# a desktop asks for is there, a square of that size.
 set -euo pipefail
 SOURCE=${1:?source folder of the project}
 id=example.corvane.BrevoraLite
@@ -12,23 +13,19 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# same <picture> <committed file> <size> [enlarge]
-same() {
-    local picture=$1 file=$2 size=$3 reference=$work/reference.png
-    if [[ ! -f "$file" ]]; then echo "FAIL: missing $file" >&2; failed=1; return; fi
-    local geometry
+"$SOURCE/packaging/make-icons.sh" "$work/made"
+for size in 16 22 24 32 48 64 128; do
+    file=$SOURCE/packaging/icons/${size}x${size}/$id.png
+    if [[ ! -f "$file" ]]; then echo "FAIL: missing $file" >&2; failed=1; continue; fi
     geometry=$(identify -format '%wx%h\n' "$file" | head -1)
-    [[ "$geometry" == "${size}x${size}" ]] || { echo "FAIL: $file is $geometry, not ${size}x${size}" >&2; failed=1; return; }
-    convert "$picture" -filter point -resize "${size}x${size}" "PNG32:$reference"
-    convert "$file" "PNG32:$work/committed.png"
-    local differing
-    differing=$(compare -metric AE "$reference" "$work/committed.png" null: 2>&1) || true
-    [[ "$differing" == 0 ]] || { echo "FAIL: $file differs from $picture in $differing pixels (run packaging/make-icons.sh)" >&2; failed=1; }
-}
-
-same "$SOURCE/resources/level-0-grey.xpm" "$SOURCE/packaging/icons/16x16/$id.png" 16
-for size in 32 64 128; do
-    same "$SOURCE/resources/app-icon.xpm" "$SOURCE/packaging/icons/${size}x${size}/$id.png" "$size"
+    [[ "$geometry" == "${size}x${size}" ]] || { echo "FAIL: $file is $geometry" >&2; failed=1; continue; }
+    differing=$(compare -metric AE "PNG32:$work/made/${size}x${size}/$id.png" "PNG32:$file" null: 2>&1) || true
+    [[ "$differing" == 0 ]] ||
+        { echo "FAIL: $file differs in $differing pixels (run packaging/make-icons.sh)" >&2; failed=1; }
+done
+for folder in "$SOURCE"/packaging/icons/*; do
+    [[ $(basename "$folder") =~ ^(16|22|24|32|48|64|128)x(16|22|24|32|48|64|128)$ ]] ||
+        { echo "FAIL: unexpected icon folder $folder" >&2; failed=1; }
 done
 
 [[ $failed -eq 0 ]] && echo "icons: ok"
