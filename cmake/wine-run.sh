@@ -3,7 +3,8 @@
 #   wine-run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
 # The prefix is made once, under a lock, so that tests started together do
 # not each try to create it. No display is needed; programs with windows set
-# WINE_KEEP_DISPLAY=1 to show them on $DISPLAY.
+# WINE_KEEP_DISPLAY=1 to show them on $DISPLAY. BREVORA_WINE_DPI sets the
+# prefix's resolution (LogPixels) when it is made; 96 when unset.
 set -euo pipefail
 
 prefix=$1
@@ -35,6 +36,12 @@ mkdir -p "$(dirname "$prefix")"
     wineserver=$(dirname "$wine")/wineserver
     [[ -x "$wineserver" ]] || wineserver=wineserver
     "$wineserver" --wait 2>/dev/null || true
+    if [[ -n "${BREVORA_WINE_DPI:-}" ]]; then
+      for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+        "$wine" reg add "$key" /v LogPixels /t REG_DWORD /d "$BREVORA_WINE_DPI" /f >/dev/null 2>&1
+      done
+      "$wineserver" --wait 2>/dev/null || true
+    fi
   fi
   # Wine's own faces (MS Sans Serif, Tahoma: Debian package fonts-wine) where
   # its programs look for them; elsewhere every face falls back to one sans.

@@ -91,15 +91,7 @@ constexpr ControlRow<TForm1> kControls[] = {
      .parent = &TForm1::GroupBox1},
 };
 
-struct MenuRow {
-    TMenuItem *TForm1::*item;
-    const char *name;
-    const char *caption;
-    TMenuItem *TForm1::*under = nullptr; // null: the menu itself
-    bool opensSubmenu = false;
-};
-
-constexpr MenuRow kMainMenuItems[] = {
+constexpr MenuRow<TForm1> kMainMenuItems[] = {
     {.item = &TForm1::File1, .name = "File1", .caption = kFileMenu, .opensSubmenu = true},
     {.item = &TForm1::Exit1, .name = "Exit1", .caption = kExit, .under = &TForm1::File1},
     {.item = &TForm1::Settings1, .name = "Settings1", .caption = kInfo},
@@ -108,19 +100,24 @@ constexpr MenuRow kMainMenuItems[] = {
     {.item = &TForm1::MakeaContribution1, .name = "MakeaContribution1", .caption = kContribution},
 };
 
-constexpr MenuRow kTrayMenuItems[] = {
+constexpr MenuRow<TForm1> kTrayMenuItems[] = {
     {.item = &TForm1::Exit2, .name = "Exit2", .caption = kExit},
     {.item = &TForm1::Restore2, .name = "Restore2", .caption = kRestore},
 };
 
-void AddItems(TForm1 &form, TMenu &menu, std::span<const MenuRow> rows) {
-    for (const MenuRow &row : rows) {
-        TMenuItem *under = row.under != nullptr ? form.*row.under : nullptr;
-        form.*row.item = menu.Add(row.name, row.caption, under, row.opensSubmenu);
-    }
+} // namespace
+
+std::span<const ControlRow<TForm1>> TForm1::ControlTable() {
+    return kControls;
 }
 
-} // namespace
+std::span<const MenuRow<TForm1>> TForm1::MainMenuTable() {
+    return kMainMenuItems;
+}
+
+std::span<const MenuRow<TForm1>> TForm1::TrayMenuTable() {
+    return kTrayMenuItems;
+}
 
 void EndProgramNow(int status) {
     // Windows and components first (the tray icon goes with them); a pass
@@ -181,9 +178,9 @@ TForm1::~TForm1() {
 
 void TForm1::CreateMenus() {
     MainMenu1 = Own<TMainMenu>(*this);
-    AddItems(*this, *MainMenu1, kMainMenuItems);
+    BuildMenu(*this, *MainMenu1, MainMenuTable());
     PopupMenu2 = Own<TPopupMenu>(*this);
-    AddItems(*this, *PopupMenu2, kTrayMenuItems);
+    BuildMenu(*this, *PopupMenu2, TrayMenuTable());
     Restore2->SetDefault(true);
 
     Exit1->OnClick = Handler(this, &TForm1::Exit1Click);
@@ -196,7 +193,7 @@ void TForm1::CreateMenus() {
 }
 
 void TForm1::CreateControls() {
-    BuildControls(*this, kControls);
+    BuildControls(*this, ControlTable());
 
     AutoFree->SetAccessibleName(StripMnemonic(kAutoFreeCaption));
     AutoFree->SetChecked(true);

@@ -3,6 +3,7 @@
 #include "Baseline.h"
 #include "Components.h"
 #include "Controls.h"
+#include "FormTable.h"
 #include "Forms.h"
 #include "MemoryStatus.h"
 #include "Menus.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 class ByteHeap;
@@ -34,6 +36,11 @@ class TForm1 : public TForm {
 public:
     explicit TForm1(MainWindowServices services = {});
     ~TForm1() override;
+
+    // The window as designed: its controls in creation order, and its menus.
+    [[nodiscard]] static std::span<const ControlRow<TForm1>> ControlTable();
+    [[nodiscard]] static std::span<const MenuRow<TForm1>> MainMenuTable();
+    [[nodiscard]] static std::span<const MenuRow<TForm1>> TrayMenuTable();
 
     // Controls and components.
     TCGauge *CGauge1 = nullptr;

@@ -3,13 +3,18 @@
 #include "Forms.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 TControl::TControl(TForm &form, TControl *parent, const TControlDesign &design)
     : form_(form), parent_(parent), name_(design.Name), kind_(design.Kind),
-      peer_(Application->Widgets().CreateControl(*this, design, form, parent)) {}
+      peer_(Application->Widgets().CreateControl(*this, design, form, parent)) {
+    form_.controls_.push_back(this);
+}
 
-TControl::~TControl() = default;
+TControl::~TControl() {
+    std::erase(form_.controls_, this);
+}
 
 void TControl::SetCaption(const std::string &caption) {
     caption_ = caption;
@@ -125,6 +130,12 @@ void TButton::SetDefault(bool isDefault) {
     Peer().SetDefault(isDefault);
 }
 
+bool TButton::AccessKey() {
+    SetFocus();
+    Click();
+    return true;
+}
+
 TRadioButton::TRadioButton(TForm &form, TControl *parent, const std::string &name)
     : TControl(form, parent, {.Kind = TControlKind::RadioButton, .Name = name}) {}
 
@@ -134,6 +145,12 @@ bool TRadioButton::Checked() const {
 
 void TRadioButton::SetChecked(bool checked) {
     Peer().SetChecked(checked);
+}
+
+bool TRadioButton::AccessKey() {
+    SetFocus();
+    SetChecked(true);
+    return true;
 }
 
 TTrackBar::TTrackBar(TForm &form, TControl *parent, const std::string &name)
@@ -230,4 +247,16 @@ std::string StripMnemonic(const std::string &caption) {
         text += caption[i];
     }
     return text;
+}
+
+char AccessLetterOf(const std::string &caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (caption[i + 1] != '&') {
+                return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+            }
+            ++i;
+        }
+    }
+    return 0;
 }

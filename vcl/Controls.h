@@ -53,6 +53,8 @@ public:
     TNotifyEvent OnClick;
     // Runs OnClick through the application's guarded path (back ends and tests).
     void Click();
+    // Its access letter was pressed: true when the control takes it.
+    virtual bool AccessKey() { return false; }
 
     [[nodiscard]] TControlPeer &Peer() const { return *peer_; }
 
@@ -111,6 +113,7 @@ public:
     // Enter presses the window's default button.
     [[nodiscard]] bool Default() const { return default_; }
     void SetDefault(bool isDefault);
+    bool AccessKey() override;
 
 private:
     bool default_ = false;
@@ -124,6 +127,7 @@ public:
     [[nodiscard]] bool Checked() const;
     // Checking one unchecks the others of its group and runs OnClick.
     void SetChecked(bool checked);
+    bool AccessKey() override;
 };
 
 class TTrackBar : public TControl {
@@ -201,3 +205,5 @@ struct TGaugeDrawing {
 
 // The caption without its "&" marks ("&&" stands for one "&").
 [[nodiscard]] std::string StripMnemonic(const std::string &caption);
+// The letter a caption marks with "&", in lower case; 0 where there is none.
+[[nodiscard]] char AccessLetterOf(const std::string &caption);

@@ -7,6 +7,7 @@
 #include "Classes.h"
 #include "Controls.h"
 #include "Forms.h"
+#include "Menus.h"
 
 #include <span>
 #include <type_traits>
@@ -65,5 +66,23 @@ void BuildControls(Form &form, std::span<const ControlRow<std::type_identity_t<F
                 form.*member = control;
             },
             row.control);
+    }
+}
+
+// A menu as data: one row per item, in display order.
+template <typename Form> struct MenuRow {
+    TMenuItem *Form::*item;
+    const char *name;
+    const char *caption;
+    TMenuItem *Form::*under = nullptr; // null: the menu itself
+    bool opensSubmenu = false;
+};
+
+// Adds the items of the rows to `menu` and fills the members.
+template <typename Form>
+void BuildMenu(Form &form, TMenu &menu, std::span<const MenuRow<std::type_identity_t<Form>>> rows) {
+    for (const MenuRow<Form> &row : rows) {
+        TMenuItem *under = row.under != nullptr ? form.*row.under : nullptr;
+        form.*row.item = menu.Add(row.name, row.caption, under, row.opensSubmenu);
     }
 }

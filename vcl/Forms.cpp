@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include "Controls.h"
+
 #include "Services.h"
 #include "TThread.h"
 
@@ -45,6 +47,9 @@ void TForm::SetIcon(const TImageList &images, int index) {
 }
 
 void TForm::Show() {
+    if (!Visible()) {
+        Showing();
+    }
     peer_->Show();
 }
 
@@ -61,10 +66,16 @@ void TForm::Close() {
 }
 
 void TForm::ShowModal() {
+    if (!Visible()) {
+        Showing();
+    }
     peer_->ShowModal();
 }
 
 void TForm::Restore() {
+    if (!Visible()) {
+        Showing();
+    }
     peer_->Restore();
 }
 
@@ -85,6 +96,41 @@ void TForm::Showing() {
     if (OnShow) {
         TApplication::RunHandler([this] { OnShow(this); });
     }
+}
+
+TControl *TForm::FocusedControl() const {
+    return peer_->FocusedControl();
+}
+
+bool TForm::EnterPressed() {
+    TControl *focused = FocusedControl();
+    auto *button = dynamic_cast<TButton *>(focused);
+    if (button == nullptr) {
+        for (TControl *control : controls_) {
+            auto *candidate = dynamic_cast<TButton *>(control);
+            if (candidate != nullptr && candidate->Default()) {
+                button = candidate;
+                break;
+            }
+        }
+    }
+    if (button == nullptr) {
+        return false;
+    }
+    if (button->Enabled() && button->Visible()) {
+        button->Click();
+    }
+    return true;
+}
+
+bool TForm::AccessKeyPressed(char letter) {
+    for (TControl *control : controls_) {
+        if (control->Enabled() && control->Visible() && AccessLetterOf(control->Caption()) == letter &&
+            control->AccessKey()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TForm::Closed() {
@@ -114,6 +160,10 @@ int TApplication::Run() {
 
 void TApplication::Post(std::function<void()> call) {
     widgets_->Post(std::move(call));
+}
+
+void TApplication::ProcessMessages() {
+    widgets_->ProcessMessages();
 }
 
 void TApplication::RunHandler(const std::function<void()> &handler) {

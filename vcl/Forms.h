@@ -49,14 +49,25 @@ public:
     // Destroys the window once the event that is being handled is over.
     void Release();
 
-    TNotifyEvent OnShow;  // each time the window is about to appear
+    TNotifyEvent
+        OnShow; // each time the window is about to appear: Show, ShowModal or Restore of a hidden one
     TNotifyEvent OnClose; // once the window has closed
 
     // Called by the back end; each runs its event through the guarded path.
-    void Showing();
     void Closed();
+    // Enter: presses the push button that has the focus, else the window's
+    // default button; false when there is none to press.
+    bool EnterPressed();
+    // An access letter, with or without Alt: acts on the enabled, shown
+    // control whose caption marks it ("&"); false when none takes it.
+    bool AccessKeyPressed(char letter);
+    // The control that has the keyboard focus, or null.
+    [[nodiscard]] TControl *FocusedControl() const;
 
     [[nodiscard]] TFormPeer &Peer() const { return *peer_; }
+
+    // The window's controls in the order they were made (the Tab order).
+    [[nodiscard]] const std::vector<TControl *> &Controls() const { return controls_; }
 
     // Makes a component this window owns and destroys with itself.
     template <typename Component, typename... Arguments> Component *Own(Arguments &&...arguments) {
@@ -70,12 +81,16 @@ protected:
     TForm(TForm *owner, const TFormDesign &design);
 
 private:
+    friend class TControl; // enters itself in controls_
+    void Showing();
+
     TForm *owner_;
     TFormDesign design_;
     std::string caption_;
     std::unique_ptr<TFormPeer> peer_;
     std::vector<std::unique_ptr<TObject>> components_;
     std::vector<TForm *> ownedForms_; // destroyed with this window unless released first
+    std::vector<TControl *> controls_;
 };
 
 // The application object: its widget set, the one guarded path every event
@@ -91,6 +106,8 @@ public:
     int Run();
     // Runs `call` on the user-interface thread once it is idle; from any thread.
     void Post(std::function<void()> call);
+    // Handles every event that is waiting, then returns.
+    void ProcessMessages();
 
     // Runs an event handler: what escapes it is shown in the error box and
     // the event loop goes on.

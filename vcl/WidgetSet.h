@@ -128,6 +128,8 @@ public:
     virtual void Restore() = 0;
     // Above every window of the desktop while the program is the active one.
     virtual void SetStayOnTopWhileActive(bool stayOnTop) = 0;
+    // The control of the window that has the keyboard focus, or null.
+    [[nodiscard]] virtual TControl *FocusedControl() const = 0;
 };
 
 class TMenuItemPeer {
@@ -203,4 +205,6 @@ public:
     virtual int Run() = 0;
     // Runs `call` on the user-interface thread once it is idle; from any thread.
     virtual void Post(std::function<void()> call) = 0;
+    // Handles every event that is waiting, then returns.
+    virtual void ProcessMessages() = 0;
 };

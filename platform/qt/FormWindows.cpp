@@ -4,13 +4,10 @@
 #include "Fonts.h"
 #include "Forms.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QPalette>
-#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -18,6 +15,20 @@ namespace {
 
 QScreen *ScreenOf(const QWidget *widget) {
     return widget != nullptr ? widget->screen() : nullptr;
+}
+
+// Enter and the access letters go to the class library, which knows which
+// control takes them.
+bool HandDialogKey(TForm &form, const QKeyEvent &event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        return modifiers == Qt::NoModifier && form.EnterPressed();
+    }
+    if ((modifiers == Qt::NoModifier || modifiers == Qt::AltModifier) && event.key() >= Qt::Key_A &&
+        event.key() <= Qt::Key_Z) {
+        return form.AccessKeyPressed(static_cast<char>('a' + (event.key() - Qt::Key_A)));
+    }
+    return false;
 }
 
 } // namespace
@@ -44,16 +55,9 @@ void MainFormWindow::FixSize() {
 }
 
 void MainFormWindow::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const auto buttons = client_->findChildren<QPushButton *>();
-        for (QPushButton *button : buttons) {
-            if (button->isDefault()) {
-                if (button->isEnabled()) {
-                    button->click();
-                }
-                return;
-            }
-        }
+    if (HandDialogKey(form_, *event)) {
+        event->accept();
+        return;
     }
     QMainWindow::keyPressEvent(event);
 }
@@ -78,7 +82,6 @@ DialogFormWindow::DialogFormWindow(TForm &form, QWidget *owner, Qt::WindowFlags 
 
 void DialogFormWindow::setVisible(bool visible) {
     if (visible && !isVisible()) {
-        form_.Showing();
         Centre();
     }
     QDialog::setVisible(visible);
@@ -131,29 +134,10 @@ void DialogFormWindow::Centre() {
 }
 
 void DialogFormWindow::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept(); // no cancel button: Escape does nothing
-        return;
-    }
-    if (PressButtonWithAccessKey(*event)) {
+    // No cancel button: Escape does nothing.
+    if (event->key() == Qt::Key_Escape || HandDialogKey(form_, *event)) {
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool DialogFormWindow::PressButtonWithAccessKey(const QKeyEvent &event) {
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::NoModifier && modifiers != Qt::AltModifier) {
-        return false;
-    }
-    const auto buttons = findChildren<QAbstractButton *>();
-    for (QAbstractButton *button : buttons) {
-        const QKeySequence key = QKeySequence::mnemonic(button->text());
-        if (!key.isEmpty() && key[0].key() == event.key() && button->isVisible() && button->isEnabled()) {
-            button->click();
-            return true;
-        }
-    }
-    return false;
 }

@@ -10,7 +10,6 @@ class TForm;
 [[nodiscard]] QPoint CentredTopLeft(const QRect &area, const QSize &outer);
 
 // The main window: a menu bar above a client area of the designed size.
-// Enter presses the default button.
 class MainFormWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -37,8 +36,7 @@ enum class CentreOn {
 };
 
 // An information window: a fixed client size, centred each time it is shown.
-// Escape does nothing (there is no cancel button), and a button's access
-// letter works with or without Alt. Screen readers read its controls top to
+// Escape does nothing (there is no cancel button). Screen readers read its controls top to
 // bottom, each line left to right.
 class DialogFormWindow : public QDialog {
     Q_OBJECT
@@ -56,7 +54,6 @@ protected:
 private:
     void Centre();
     void KeepOnTop(bool onTop);
-    [[nodiscard]] bool PressButtonWithAccessKey(const QKeyEvent &event);
 
     TForm &form_;
     CentreOn centreOn_;

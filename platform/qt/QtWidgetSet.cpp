@@ -24,6 +24,8 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -59,6 +61,29 @@ QString Latin1(const std::string &text) {
 
 // ---- Controls ----
 
+// Page Up moves a slider toward its minimum and Page Down toward its
+// maximum, as the Windows slider does.
+class PageKeysTowardMinimum final : public QObject {
+public:
+    explicit PageKeysTowardMinimum(QSlider *slider) : QObject(slider), slider_(slider) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+                slider_->triggerAction(key == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub
+                                                             : QAbstractSlider::SliderPageStepAdd);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSlider *slider_;
+};
+
 class QtControlPeer final : public TControlPeer {
 public:
     QtControlPeer(TControl &control, const TControlDesign &design, QWidget *parent)
@@ -77,6 +102,8 @@ public:
             staticText->SetCaption(text);
         } else if (auto *button = qobject_cast<QAbstractButton *>(widget_)) {
             button->setText(text);
+            // The access letter goes to the form, which knows which control takes it.
+            button->setShortcut(QKeySequence());
         } else if (auto *group = qobject_cast<QGroupBox *>(widget_)) {
             group->setTitle(text);
         }
@@ -121,13 +148,6 @@ public:
     void SetDefault(bool isDefault) override {
         if (auto *button = qobject_cast<QPushButton *>(widget_)) {
             button->setDefault(isDefault);
-            // In dialogs every button stays auto-default, so that the focused one
-            // takes Enter. Elsewhere an auto-default button stops being the
-            // default once the focus leaves it; the main window's Enter must
-            // always find its default button.
-            if (qobject_cast<QDialog *>(button->window()) == nullptr) {
-                button->setAutoDefault(false);
-            }
         }
     }
 
@@ -241,6 +261,7 @@ private:
         }
         case TControlKind::Button: {
             auto *button = new QPushButton(parent);
+            button->setAutoDefault(false); // Enter goes to the window, whose form decides
             QObject::connect(button, &QPushButton::clicked, button, [&control] { control.Click(); });
             return button;
         }
@@ -256,6 +277,7 @@ private:
         case TControlKind::TrackBar: {
             auto *slider = new QSlider(Qt::Horizontal, parent);
             slider->setTickPosition(QSlider::TicksBelow);
+            slider->installEventFilter(new PageKeysTowardMinimum(slider));
             auto &trackBar = static_cast<TTrackBar &>(control);
             // Every change notification: each step, every drag movement, and the
             // end of a drag or key press even where the position stays.
@@ -286,7 +308,7 @@ private:
 
 class QtFormPeer final : public TFormPeer {
 public:
-    QtFormPeer(TForm &form, const TFormDesign &design, QWidget *owner) {
+    QtFormPeer(TForm &form, const TFormDesign &design, QWidget *owner) : form_(form) {
         const QSize client(design.ClientWidth, design.ClientHeight);
         if (design.HasMainMenu) {
             main_ = new MainFormWindow(form, client);
@@ -335,6 +357,15 @@ public:
             dialog_->StayOnTopWhileActive();
         }
     }
+    [[nodiscard]] TControl *FocusedControl() const override {
+        const QWidget *focus = QApplication::focusWidget();
+        for (TControl *control : form_.Controls()) {
+            if (QtWidget(*control) == focus) {
+                return control;
+            }
+        }
+        return nullptr;
+    }
 
 private:
     static Qt::WindowFlags FrameOf(TBorderStyle style) {
@@ -364,6 +395,7 @@ private:
         return CentreOn::Nothing;
     }
 
+    TForm &form_;
     QPointer<QWidget> window_;
     QPointer<MainFormWindow> main_;
     QPointer<DialogFormWindow> dialog_;
@@ -526,6 +558,8 @@ public:
     void Post(std::function<void()> call) override {
         QMetaObject::invokeMethod(&application_, std::move(call), Qt::QueuedConnection);
     }
+
+    void ProcessMessages() override { QCoreApplication::processEvents(); }
 
 private:
     QtApplication application_;

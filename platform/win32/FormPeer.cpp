@@ -127,7 +127,6 @@ void Form::ApplyIcons() {
 }
 
 void Form::Show() {
-    form_.Showing();
     if (IsWindowVisible(window_) == FALSE) {
         PlaceOnScreen();
         // The main window's first showing takes the state its starter asked for.
@@ -190,6 +189,11 @@ void Form::Restore() {
         ShowWindow(window_, SW_SHOW);
     }
     SetForegroundWindow(window_);
+}
+
+TControl *Form::FocusedControl() const {
+    Control *focused = ControlOf(GetFocus());
+    return focused != nullptr ? &focused->Object() : nullptr;
 }
 
 void Form::SetStayOnTopWhileActive(bool stayOnTop) {
@@ -347,6 +351,9 @@ bool Form::TranslateKey(const MSG &message) {
         return false;
     }
     Control *focused = ControlOf(GetFocus());
+    if (message.wParam == VK_RETURN) {
+        return form_.EnterPressed();
+    }
     if (message.wParam == VK_TAB) {
         SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         FocusControl(NextTabStop(focused, KeyDown(VK_SHIFT)));

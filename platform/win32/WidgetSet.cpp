@@ -9,6 +9,7 @@
 #include "Win32Peers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace win32 {
@@ -188,10 +189,28 @@ bool WidgetSet::RunUntil(const std::function<bool()> &done) {
     return true;
 }
 
+void WidgetSet::ProcessMessages() {
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam)); // for the outer loop
+            return;
+        }
+        Dispatch(message);
+    }
+}
+
 void WidgetSet::Dispatch(MSG &message) {
     HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     if (Form *form = FormOf(root)) {
         if (message.message == WM_KEYDOWN && form->TranslateKey(message)) {
+            return;
+        }
+        // An access letter, with or without Alt, goes to the control that takes it.
+        if ((message.message == WM_CHAR || message.message == WM_SYSCHAR) &&
+            std::isalpha(static_cast<int>(message.wParam)) != 0 &&
+            form->Object().AccessKeyPressed(
+                static_cast<char>(std::tolower(static_cast<int>(message.wParam))))) {
             return;
         }
         // Enter for the default button, Space, the "&" letters and Escape.

@@ -96,6 +96,7 @@ public:
 
     int Run() override;
     void Post(std::function<void()> call) override;
+    void ProcessMessages() override;
 
     // Dispatches messages until `done` holds; false when the program is
     // ending (WM_QUIT, which is left in the queue for the outer loop).
@@ -160,6 +161,7 @@ public:
     [[nodiscard]] bool Visible() const override;
     void Restore() override;
     void SetStayOnTopWhileActive(bool stayOnTop) override;
+    [[nodiscard]] TControl *FocusedControl() const override;
 
     [[nodiscard]] HWND Handle() const { return window_; }
     [[nodiscard]] int Dpi() const { return dpi_; }

@@ -650,15 +650,6 @@ private slots:
                 }
             }
         }
-
-        // Each access letter also works with Alt, through the toolkit.
-        const auto shortcut = [](const TButton *button) {
-            return qobject_cast<const QPushButton *>(QtWidget(*button))->shortcut();
-        };
-        QCOMPARE(shortcut(windows.notes.Button1), QKeySequence(Qt::ALT | Qt::Key_O));
-        QCOMPARE(shortcut(windows.about.Button1), QKeySequence(Qt::ALT | Qt::Key_O));
-        QCOMPARE(shortcut(windows.about.Button2), QKeySequence(Qt::ALT | Qt::Key_L));
-        QCOMPARE(shortcut(windows.contribution.Button1), QKeySequence(Qt::ALT | Qt::Key_C));
     }
 
     // Each text in its designed face and colour, as the window draws it.
@@ -847,11 +838,13 @@ private slots:
         QTest::newRow("notes: keypad Enter") << Window::Notes << QKeySequence(Qt::Key_Enter) << true;
         QTest::newRow("notes: Space") << Window::Notes << QKeySequence(Qt::Key_Space) << true;
         QTest::newRow("notes: O") << Window::Notes << QKeySequence(Qt::Key_O) << true;
+        QTest::newRow("notes: Alt+O") << Window::Notes << QKeySequence(Qt::ALT | Qt::Key_O) << true;
         QTest::newRow("notes: Tab stays, Enter")
             << Window::Notes << QKeySequence(Qt::Key_Tab, Qt::Key_Return) << true;
         QTest::newRow("notes: Escape") << Window::Notes << QKeySequence(Qt::Key_Escape) << false;
         QTest::newRow("about: Escape") << Window::About << QKeySequence(Qt::Key_Escape) << false;
         QTest::newRow("about: O") << Window::About << QKeySequence(Qt::Key_O) << true;
+        QTest::newRow("about: Alt+O") << Window::About << QKeySequence(Qt::ALT | Qt::Key_O) << true;
         QTest::newRow("about: Tab, Enter")
             << Window::About << QKeySequence(Qt::Key_Tab, Qt::Key_Return) << true;
         QTest::newRow("about: Tab, Space")
@@ -860,6 +853,8 @@ private slots:
         QTest::newRow("contribution: Enter") << Window::Contribution << QKeySequence(Qt::Key_Return) << true;
         QTest::newRow("contribution: Space") << Window::Contribution << QKeySequence(Qt::Key_Space) << true;
         QTest::newRow("contribution: C") << Window::Contribution << QKeySequence(Qt::Key_C) << true;
+        QTest::newRow("contribution: Alt+C")
+            << Window::Contribution << QKeySequence(Qt::ALT | Qt::Key_C) << true;
         QTest::newRow("contribution: Escape")
             << Window::Contribution << QKeySequence(Qt::Key_Escape) << false;
     }

@@ -64,6 +64,7 @@ public:
     [[nodiscard]] bool Visible() const override { return visible_; }
     void Restore() override { visible_ = true; }
     void SetStayOnTopWhileActive(bool /*stayOnTop*/) override {}
+    [[nodiscard]] TControl *FocusedControl() const override { return nullptr; }
 
 private:
     TForm &form_;
@@ -117,6 +118,7 @@ public:
     ExclamationSound &Sound() override { return sound; }
     int Run() override { return 0; }
     void Post(std::function<void()> call) override { posted.push_back(std::move(call)); }
+    void ProcessMessages() override { RunPosted(); }
 
     void RunPosted() {
         while (!posted.empty()) {

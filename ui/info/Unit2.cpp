@@ -107,6 +107,10 @@ constexpr ControlRow<TForm2> kControls[] = {
 
 } // namespace
 
+std::span<const ControlRow<TForm2>> TForm2::ControlTable() {
+    return kControls;
+}
+
 TForm2::TForm2(TForm *owner)
     : TForm(owner, {.ClientWidth = 466,
                     .ClientHeight = 456,
@@ -114,19 +118,15 @@ TForm2::TForm2(TForm *owner)
                     .Position = TPosition::DesktopCenter}) {
     SetCaption(kCaption);
     SetStayOnTopWhileActive(true);
-    BuildControls(*this, kControls);
+    BuildControls(*this, ControlTable());
 
     TImage *const pictures[] = {Image1, Image2, Image3};
     for (int i = 0; i < 3; ++i) {
         pictures[i]->SetPicture(kModulePictures[i]);
         pictures[i]->PresentAsDecoration();
     }
-    // It goes on with the sentence of StaticText7, on the line after its
-    // last, as wide as StaticText7 reaches so that the words fit any face.
-    StaticText8->SetBounds({.Left = StaticText8->Left(),
-                            .Top = StaticText7->NextLineTop(),
-                            .Width = StaticText7->BoundsRect().Right() - StaticText8->Left(),
-                            .Height = StaticText8->Height()});
+    // It goes on with the sentence of StaticText7, on the line after its last.
+    StaticText8->SetTop(StaticText7->NextLineTop());
 
     Button1->OnClick = Handler(this, &TForm2::Button1Click);
     OnClose = Handler(this, &TForm2::FormClose);

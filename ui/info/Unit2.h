@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Controls.h"
+#include "FormTable.h"
 #include "Forms.h"
+
+#include <span>
 
 // The usage notes: fixed explanatory text and an OK button. A tool window
 // that stays above every window of the desktop while the program is active.
@@ -9,6 +12,9 @@ class TForm2 : public TForm {
 public:
     explicit TForm2(TForm *owner);
     ~TForm2() override;
+
+    // Its controls as designed, in creation order.
+    [[nodiscard]] static std::span<const ControlRow<TForm2>> ControlTable();
 
     TStaticText *StaticText2 = nullptr;
     TStaticText *StaticText3 = nullptr;

@@ -96,6 +96,10 @@ constexpr ControlRow<TForm3> kControls[] = {
 
 } // namespace
 
+std::span<const ControlRow<TForm3>> TForm3::ControlTable() {
+    return kControls;
+}
+
 TForm3::TForm3(TForm *owner, ShellOpener &shell)
     : TForm(owner, {.ClientWidth = 411,
                     .ClientHeight = 283,
@@ -103,7 +107,7 @@ TForm3::TForm3(TForm *owner, ShellOpener &shell)
                     .Position = TPosition::DesktopCenter}),
       shell_(shell) {
     SetCaption(kCaption);
-    BuildControls(*this, kControls);
+    BuildControls(*this, ControlTable());
 
     // Each link follows its label, however wide the face draws the label.
     for (auto [label, link] : {std::pair{Label1, Label6}, std::pair{Label5, Label7}}) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Controls.h"
+#include "FormTable.h"
 #include "Forms.h"
 #include "Services.h"
+
+#include <span>
 
 // The about window: product notes, mail and website links, the notice of
 // rights and a button that opens the contribution window over it.
@@ -10,6 +13,9 @@ class TForm3 : public TForm {
 public:
     TForm3(TForm *owner, ShellOpener &shell);
     ~TForm3() override;
+
+    // Its controls as designed, in creation order.
+    [[nodiscard]] static std::span<const ControlRow<TForm3>> ControlTable();
 
     TLabel *Label4 = nullptr;
     TLabel *Label3 = nullptr;

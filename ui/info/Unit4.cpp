@@ -87,6 +87,10 @@ constexpr ControlRow<TForm4> kControls[] = {
 
 } // namespace
 
+std::span<const ControlRow<TForm4>> TForm4::ControlTable() {
+    return kControls;
+}
+
 TForm4::TForm4(TForm *owner, ShellOpener &shell)
     : TForm(owner, {.ClientWidth = 387,
                     .ClientHeight = 275,
@@ -94,7 +98,7 @@ TForm4::TForm4(TForm *owner, ShellOpener &shell)
                     .Position = TPosition::ScreenCenter}),
       shell_(shell) {
     SetCaption(kCaption);
-    BuildControls(*this, kControls);
+    BuildControls(*this, ControlTable());
 
     Image1->SetPicture(kDonatePicture);
     Image1->SetAccessibleName(kImage1Name);

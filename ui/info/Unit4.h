@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Controls.h"
+#include "FormTable.h"
 #include "Forms.h"
 #include "Services.h"
+
+#include <span>
 
 // The contribution window: asks for a voluntary donation; its picture opens
 // the payment page in the web browser.
@@ -10,6 +13,9 @@ class TForm4 : public TForm {
 public:
     TForm4(TForm *owner, ShellOpener &shell);
     ~TForm4() override;
+
+    // Its controls as designed, in creation order.
+    [[nodiscard]] static std::span<const ControlRow<TForm4>> ControlTable();
 
     TStaticText *StaticText1 = nullptr;
     TStaticText *StaticText2 = nullptr;

@@ -1,0 +1,242 @@
+// The user's input and what is shown, through Qt: mouse and key events sent
+// as QTest sends them, read back from the widgets.
+#include "UserInput.h"
+
+#include "Controls.h"
+#include "Forms.h"
+#include "Menus.h"
+#include "QtPeers.h"
+#include "StaticTextWidget.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTextLayout>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kDeadlineMs = 120000; // a loaded machine is slow, not broken
+
+QWidget *FocusTarget(const TForm &form) {
+    QWidget *focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : QtWindow(form);
+}
+
+std::string Latin1Of(const QString &text) {
+    return text.toLatin1().toStdString();
+}
+
+int Up(qreal pixels) {
+    return static_cast<int>(std::ceil(pixels - 0.01));
+}
+
+// The widest line and the height of the lines of `text` word-wrapped at `width`.
+QSizeF WrappedSize(const QString &text, const QFont &font, qreal width) {
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const QFontMetricsF metrics(font);
+    qreal height = -metrics.leading();
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height = std::ceil(height + metrics.leading());
+        height += line.ascent() + line.descent();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {widest, height};
+}
+
+} // namespace
+
+void ClickControl(const TControl &control) {
+    QWidget *widget = QtWidget(control);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    ProcessEvents();
+}
+
+void PressKey(const TForm &form, TKey key) {
+    Qt::Key code = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    switch (key) {
+    case TKey::Enter:
+        code = Qt::Key_Return;
+        break;
+    case TKey::Tab:
+        code = Qt::Key_Tab;
+        break;
+    case TKey::ShiftTab:
+        code = Qt::Key_Backtab;
+        modifiers = Qt::ShiftModifier;
+        break;
+    case TKey::Left:
+        code = Qt::Key_Left;
+        break;
+    case TKey::Right:
+        code = Qt::Key_Right;
+        break;
+    case TKey::PageUp:
+        code = Qt::Key_PageUp;
+        break;
+    case TKey::PageDown:
+        code = Qt::Key_PageDown;
+        break;
+    case TKey::Space:
+        code = Qt::Key_Space;
+        break;
+    case TKey::Escape:
+        code = Qt::Key_Escape;
+        break;
+    }
+    QTest::keyClick(FocusTarget(form), code, modifiers);
+    ProcessEvents();
+}
+
+void PressLetter(const TForm &form, char letter, bool alt) {
+    QTest::keyClick(FocusTarget(form), letter, alt ? Qt::AltModifier : Qt::NoModifier);
+    ProcessEvents();
+}
+
+void ChooseMenuItem(const TForm & /*form*/, const TMenuItem &item) {
+    QtAction(item)->trigger();
+    ProcessEvents();
+}
+
+void SlideTo(const TTrackBar &slider, int position) {
+    auto *widget = qobject_cast<QSlider *>(QtWidget(slider));
+    widget->setSliderDown(true);
+    widget->setSliderPosition(position);
+    widget->setSliderDown(false);
+    ProcessEvents();
+}
+
+void ShowActive(TForm &form) {
+    form.Show();
+    QWidget *window = QtWindow(form);
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window)) {
+        qWarning("the window did not become active");
+    }
+    ProcessEvents();
+}
+
+const TControl *FocusedControl(const TForm &form) {
+    const QWidget *focus = QApplication::focusWidget();
+    for (const TControl *control : form.Controls()) {
+        if (QtWidget(*control) == focus) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+void ProcessEvents() {
+    Application->ProcessMessages();
+}
+
+bool ProcessEventsUntil(const std::function<bool()> &done) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > kDeadlineMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+ShownWindow ShownWindowOf(const TForm &form) {
+    const QWidget *window = QtWindow(form);
+    const auto *main = qobject_cast<const QMainWindow *>(window);
+    const QSize client = main != nullptr ? main->centralWidget()->size() : window->size();
+    return {.Caption = Latin1Of(window->windowTitle()),
+            .ClientWidth = client.width(),
+            .ClientHeight = client.height(),
+            .Resizable = window->minimumSize() != window->maximumSize(),
+            .Maximizable = window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)};
+}
+
+ShownControl ShownControlOf(const TControl &control) {
+    const QWidget *widget = QtWidget(control);
+    ShownControl shown;
+    shown.Enabled = widget->isEnabled();
+    if (const auto *text = qobject_cast<const StaticTextWidget *>(widget)) {
+        shown.Text = Latin1Of(text->Caption());
+    } else if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+        shown.Text = Latin1Of(button->text());
+        shown.Checked = button->isChecked();
+        if (const auto *push = qobject_cast<const QPushButton *>(widget)) {
+            shown.Default = push->isDefault();
+        }
+    } else if (const auto *group = qobject_cast<const QGroupBox *>(widget)) {
+        shown.Text = Latin1Of(group->title());
+    } else if (const auto *slider = qobject_cast<const QSlider *>(widget)) {
+        shown.Position = slider->value();
+        shown.Min = slider->minimum();
+        shown.Max = slider->maximum();
+        shown.TickSpacing = slider->tickInterval();
+    } else if (QAccessibleInterface *accessible =
+                   QAccessible::queryAccessibleInterface(const_cast<QWidget *>(widget));
+               accessible != nullptr && accessible->role() == QAccessible::ProgressBar) {
+        shown.GaugeText = Latin1Of(accessible->text(QAccessible::Name));
+    }
+    return shown;
+}
+
+TextFit TextFitOf(const TControl &control) {
+    QWidget *widget = QtWidget(control);
+    const QFont font = widget->font();
+    const QFontMetricsF metrics(font);
+    if (const auto *text = qobject_cast<const StaticTextWidget *>(widget)) {
+        const QString shown = StripMnemonic(text->Caption());
+        const QRect room = text->contentsRect();
+        const QSizeF size = text->wordWrap() ? WrappedSize(shown, font, room.width())
+                                             : QSizeF(metrics.horizontalAdvance(shown), metrics.height());
+        return {Up(size.width()), Up(size.height()), room.width(), room.height()};
+    }
+    if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        option.text = radio->text();
+        const QRect room = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+        const QString shown = StripMnemonic(radio->text());
+        return {Up(metrics.horizontalAdvance(shown)), Up(metrics.height()), room.width(), room.height()};
+    }
+    if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QString shown = StripMnemonic(button->text());
+        return {Up(metrics.horizontalAdvance(shown)), Up(metrics.height()), room.width(), room.height()};
+    }
+    if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+        const QString shown = StripMnemonic(group->title());
+        return {Up(metrics.horizontalAdvance(shown)), Up(metrics.height()), group->width(), group->height()};
+    }
+    return {};
+}
+
+double DrawingScale() {
+    const QWindow *window =
+        QGuiApplication::topLevelWindows().isEmpty() ? nullptr : QGuiApplication::topLevelWindows().first();
+    return window != nullptr ? window->devicePixelRatio() : qApp->devicePixelRatio();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// What the user does to the windows and what the back end shows, delivered
+// the way each back end delivers it: real mouse and key events through Qt on
+// one side, the controls' own messages through Win32 on the other. The
+// conformance suite is written once against these and the class library.
+
+#include "Classes.h"
+
+#include <functional>
+#include <string>
+
+class TControl;
+class TForm;
+class TMenuItem;
+class TTrackBar;
+
+enum class TKey { Enter, Tab, ShiftTab, Left, Right, PageUp, PageDown, Space, Escape };
+
+// A left click in the middle of the control.
+void ClickControl(const TControl &control);
+// A key pressed while the focus is where it is in the form.
+void PressKey(const TForm &form, TKey key);
+// An access letter: with Alt when `alt`.
+void PressLetter(const TForm &form, char letter, bool alt);
+// The user chooses a command item of a menu.
+void ChooseMenuItem(const TForm &form, const TMenuItem &item);
+// The user drags the slider's thumb to `position` and lets go.
+void SlideTo(const TTrackBar &slider, int position);
+// Shows the window, active, with the focus where the window puts it.
+void ShowActive(TForm &form);
+// The control that has the keyboard focus, or null.
+[[nodiscard]] const TControl *FocusedControl(const TForm &form);
+
+// Handles what is waiting: posted calls, painting, queued notifications.
+void ProcessEvents();
+// Handles events until `done` holds; false at a deadline that only a hung
+// program reaches.
+[[nodiscard]] bool ProcessEventsUntil(const std::function<bool()> &done);
+
+// What the native window shows.
+struct ShownWindow {
+    std::string Caption;
+    int ClientWidth = 0; // designed pixels
+    int ClientHeight = 0;
+    bool Resizable = true;
+    bool Maximizable = true;
+};
+[[nodiscard]] ShownWindow ShownWindowOf(const TForm &form);
+
+// What the native control shows (designed pixels where sizes).
+struct ShownControl {
+    std::string Text; // with its "&" marks where the control keeps them
+    bool Enabled = false;
+    bool Checked = false;
+    int Position = 0;
+    int Min = 0;
+    int Max = 0;
+    int TickSpacing = 0;
+    std::string GaugeText; // what a gauge reads out, "37%"
+    bool Default = false;  // a push button drawn as the one Enter presses
+};
+[[nodiscard]] ShownControl ShownControlOf(const TControl &control);
+
+// A text as the control draws it, and the room the control gives it, in
+// designed pixels: a word-wrapped text is as wide as its widest line and as
+// high as its lines together.
+struct TextFit {
+    int TextWidth = 0;
+    int TextHeight = 0;
+    int RoomWidth = 0;
+    int RoomHeight = 0;
+};
+[[nodiscard]] TextFit TextFitOf(const TControl &control);
+
+// The resolution the windows are drawn at, as a multiple of the designed one.
+[[nodiscard]] double DrawingScale();

@@ -1,0 +1,274 @@
+// The user's input and what is shown, through Win32: the messages a click, a
+// key or a menu choice sends, handled by the back end's own message loop, and
+// the controls read back with their own messages.
+#include "UserInput.h"
+
+#include "Controls.h"
+#include "Forms.h"
+#include "Menus.h"
+#include "Win32Peers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+constexpr std::chrono::seconds kDeadline{120}; // a loaded machine is slow, not broken
+
+std::string TextOf(HWND window) {
+    char text[1024] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+DWORD StyleOf(HWND window) {
+    return static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
+}
+
+int DpiOf(HWND window) {
+    HDC dc = GetDC(window);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+    ReleaseDC(window, dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+// Device pixels in designed ones, the same way for a text and its room.
+int Designed(int pixels, int dpi) {
+    return static_cast<int>(std::lround(pixels * 96.0 / dpi));
+}
+
+// Holds keys down in the thread's keyboard state while it lives, as the
+// messages of a real key press find them.
+class KeysHeld {
+public:
+    explicit KeysHeld(std::initializer_list<int> keys) {
+        GetKeyboardState(saved_);
+        BYTE state[256];
+        std::copy(std::begin(saved_), std::end(saved_), state);
+        for (int key : keys) {
+            state[key] = 0x80;
+        }
+        SetKeyboardState(state);
+    }
+    ~KeysHeld() { SetKeyboardState(saved_); }
+    KeysHeld(const KeysHeld &) = delete;
+    KeysHeld &operator=(const KeysHeld &) = delete;
+
+private:
+    BYTE saved_[256] = {};
+};
+
+HWND FocusOr(const TForm &form) {
+    HWND focus = GetFocus();
+    return focus != nullptr ? focus : Win32Window(form);
+}
+
+void PostKey(HWND target, UINT down, UINT up, WPARAM key, LPARAM flags) {
+    const UINT scan = MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+    const LPARAM lParam = 1 | (static_cast<LPARAM>(scan) << 16) | flags;
+    PostMessageA(target, down, key, lParam);
+    ProcessEvents();
+    PostMessageA(target, up, key, lParam | (LPARAM{1} << 30) | (LPARAM{1} << 31));
+    ProcessEvents();
+}
+
+} // namespace
+
+void ClickControl(const TControl &control) {
+    HWND window = Win32Handle(control);
+    RECT client{};
+    GetClientRect(window, &client);
+    const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
+    const std::string kind = ClassOf(window);
+    if (_stricmp(kind.c_str(), "Static") == 0) {
+        // A static text reports its click to its parent (SS_NOTIFY).
+        SendMessageA(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), STN_CLICKED),
+                     reinterpret_cast<LPARAM>(window));
+    } else {
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        SendMessageA(window, WM_LBUTTONUP, 0, middle);
+    }
+    ProcessEvents();
+}
+
+void PressKey(const TForm &form, TKey key) {
+    HWND target = FocusOr(form);
+    switch (key) {
+    case TKey::Enter:
+        PostKey(target, WM_KEYDOWN, WM_KEYUP, VK_RETURN, 0);
+        break;
+    case TKey::Tab:
+        PostKey(target, WM_KEYDOWN, WM_KEYUP, VK_TAB, 0);
+        break;
+    case TKey::ShiftTab: {
+        const KeysHeld shift{VK_SHIFT};
+        PostKey(target, WM_KEYDOWN, WM_KEYUP, VK_TAB, 0);
+        break;
+    }
+    case TKey::Left:
+        PostKey(target, WM_KEYDOWN, WM_KEYUP, VK_LEFT, LPARAM{1} << 24);
+        break;
+    case TKey::Right:
+        PostKey(target, WM_KEYDOWN, WM_KEYUP, VK_RIGHT, LPARAM{1} << 24);
+        break;
+    case TKey::PageUp:
+        PostKey(target, WM_KEYDOWN, WM_KEYUP, VK_PRIOR, LPARAM{1} << 24);
+        break;
+    case TKey::PageDown:
+        PostKey(target, WM_KEYDOWN, WM_KEYUP, VK_NEXT, LPARAM{1} << 24);
+        break;
+    case TKey::Space:
+        PostKey(target, WM_KEYDOWN, WM_KEYUP, VK_SPACE, 0);
+        break;
+    case TKey::Escape:
+        PostKey(target, WM_KEYDOWN, WM_KEYUP, VK_ESCAPE, 0);
+        break;
+    }
+}
+
+void PressLetter(const TForm &form, char letter, bool alt) {
+    HWND target = FocusOr(form);
+    const auto key = static_cast<WPARAM>(static_cast<unsigned char>(std::toupper(letter)));
+    if (alt) {
+        const KeysHeld held{VK_MENU};
+        PostKey(target, WM_SYSKEYDOWN, WM_SYSKEYUP, key, LPARAM{1} << 29);
+    } else {
+        PostKey(target, WM_KEYDOWN, WM_KEYUP, key, 0);
+    }
+}
+
+void ChooseMenuItem(const TForm &form, const TMenuItem &item) {
+    SendMessageA(Win32Window(form), WM_COMMAND, MAKEWPARAM(Win32Command(item), 0), 0);
+    ProcessEvents();
+}
+
+void SlideTo(const TTrackBar &slider, int position) {
+    HWND window = Win32Handle(slider);
+    SendMessageA(window, TBM_SETPOS, TRUE, position);
+    SendMessageA(GetParent(window), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position),
+                 reinterpret_cast<LPARAM>(window));
+    SendMessageA(GetParent(window), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(window));
+    ProcessEvents();
+}
+
+void ShowActive(TForm &form) {
+    form.Show();
+    SetForegroundWindow(Win32Window(form));
+    SetActiveWindow(Win32Window(form));
+    ProcessEvents();
+}
+
+const TControl *FocusedControl(const TForm &form) {
+    HWND focus = GetFocus();
+    for (const TControl *control : form.Controls()) {
+        if (Win32Handle(*control) == focus) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+void ProcessEvents() {
+    Application->ProcessMessages();
+}
+
+bool ProcessEventsUntil(const std::function<bool()> &done) {
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        ProcessEvents();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+ShownWindow ShownWindowOf(const TForm &form) {
+    HWND window = Win32Window(form);
+    RECT client{};
+    GetClientRect(window, &client);
+    const int dpi = DpiOf(window);
+    const DWORD style = StyleOf(window);
+    return {.Caption = TextOf(window),
+            .ClientWidth = Designed(client.right, dpi),
+            .ClientHeight = Designed(client.bottom, dpi),
+            .Resizable = (style & WS_THICKFRAME) != 0,
+            .Maximizable = (style & WS_MAXIMIZEBOX) != 0};
+}
+
+ShownControl ShownControlOf(const TControl &control) {
+    HWND window = Win32Handle(control);
+    ShownControl shown;
+    shown.Enabled = IsWindowEnabled(window) != FALSE;
+    const std::string kind = ClassOf(window);
+    if (_stricmp(kind.c_str(), TRACKBAR_CLASSA) == 0) {
+        shown.Position = static_cast<int>(SendMessageA(window, TBM_GETPOS, 0, 0));
+        shown.Min = static_cast<int>(SendMessageA(window, TBM_GETRANGEMIN, 0, 0));
+        shown.Max = static_cast<int>(SendMessageA(window, TBM_GETRANGEMAX, 0, 0));
+        const auto first = static_cast<int>(SendMessageA(window, TBM_GETTIC, 0, 0));
+        const auto second = static_cast<int>(SendMessageA(window, TBM_GETTIC, 1, 0));
+        shown.TickSpacing = second - first;
+        return shown;
+    }
+    shown.Text = TextOf(window);
+    if (_stricmp(kind.c_str(), "Button") == 0) {
+        shown.Checked = SendMessageA(window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        shown.Default = (StyleOf(window) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    } else if (_stricmp(kind.c_str(), "Static") != 0) {
+        shown.GaugeText = shown.Text; // what the drawn gauge reads out
+    }
+    return shown;
+}
+
+TextFit TextFitOf(const TControl &control) {
+    HWND window = Win32Handle(control);
+    const int dpi = DpiOf(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    const std::string text = TextOf(window);
+    HDC dc = GetDC(window);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+    const std::string kind = ClassOf(window);
+    const DWORD style = StyleOf(window);
+    RECT drawn{};
+    int roomWidth = client.right;
+    int roomHeight = client.bottom;
+    if (_stricmp(kind.c_str(), "Static") == 0 && (style & SS_TYPEMASK) == SS_LEFT) {
+        drawn.right = client.right;
+        DrawTextA(dc, text.c_str(), -1, &drawn, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    } else {
+        DrawTextA(dc, text.c_str(), -1, &drawn, DT_CALCRECT | DT_SINGLELINE);
+    }
+    if (_stricmp(kind.c_str(), "Button") == 0) {
+        const DWORD type = style & BS_TYPEMASK;
+        if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+            // The circle and the gap after it.
+            roomWidth -= MulDiv(12 + 1 + 4, dpi, 96);
+        } else if (type == BS_GROUPBOX) {
+            roomWidth -= MulDiv(2 * 8, dpi, 96);
+        } else {
+            // The frame and the focus rectangle inside it.
+            roomWidth -= MulDiv(2 * 3, dpi, 96);
+            roomHeight -= MulDiv(2 * 3, dpi, 96);
+        }
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return {Designed(drawn.right - drawn.left, dpi), Designed(drawn.bottom - drawn.top, dpi),
+            Designed(roomWidth, dpi), Designed(roomHeight, dpi)};
+}
+
+double DrawingScale() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi / 96.0;
+}

@@ -1,0 +1,637 @@
+// One behaviour on every back end: the windows and the class library's
+// controls driven as the user drives them (UserInput.h), read back from the
+// class library and from what the back end shows. The designed tables are
+// read from the windows themselves.
+
+#include "UserInput.h"
+
+#include "Components.h"
+#include "ErrorText.h"
+#include "FormTable.h"
+#include "MainWindowTexts.h"
+#include "Program.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "WindowFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace MainWindowTexts;
+
+namespace {
+
+constexpr int kOuterWidth = kClientWidth + 2 * kDesignedFrameWidth;
+
+// Puts a box in as the application's error box for its lifetime.
+class ErrorBoxInUse {
+public:
+    explicit ErrorBoxInUse(ErrorBox &box) { Application->SetErrorBox(box); }
+    ~ErrorBoxInUse() { Application->SetErrorBox(Application->Widgets().StandardErrorBox()); }
+    ErrorBoxInUse(const ErrorBoxInUse &) = delete;
+    ErrorBoxInUse &operator=(const ErrorBoxInUse &) = delete;
+};
+
+// A main window over stand-ins for memory, heap, sound, shell, tray and exit.
+struct MainWindow : testing::Test {
+    explicit MainWindow(bool heapOpen = false, bool trayAvailable = true) : heap(heapOpen) {
+        MainWindowServices services;
+        services.memoryStatus = [this](MEMORYSTATUS &status) {
+            memory.Fill(status);
+        };
+        services.notificationArea = [this, trayAvailable] {
+            auto area = std::make_unique<FakeNotificationArea>(trayAvailable);
+            tray = area.get();
+            return area;
+        };
+        services.sound = &sound;
+        services.shell = &shell;
+        services.heap = &heap;
+        services.endProgram = [this](int status) {
+            endedWith = status;
+        };
+        window = std::make_unique<TForm1>(std::move(services));
+    }
+    ~MainWindow() override {
+        // A pass may outlive the window, never the heap it writes into.
+        window.reset();
+        heap.Open();
+        heap.WaitUntilIdle();
+        ProcessEvents();
+    }
+    MainWindow(const MainWindow &) = delete;
+    MainWindow &operator=(const MainWindow &) = delete;
+
+    [[nodiscard]] TForm1 &W() const { return *window; }
+
+    bool WaitForStandby() {
+        return ProcessEventsUntil([this] { return W().Button1->Caption() == kGo; });
+    }
+
+    FakeMemory memory;
+    CountingSound sound;
+    RecordingShell shell;
+    GatedHeap heap;
+    RecordingErrorBox errors;
+    ErrorBoxInUse errorsInUse{errors};
+    FakeNotificationArea *tray = nullptr;
+    std::optional<int> endedWith;
+    std::unique_ptr<TForm1> window;
+};
+
+void ExpectStandby(const TForm1 &w) {
+    EXPECT_EQ(w.Button1->Caption(), kGo);
+    EXPECT_EQ(ShownControlOf(*w.Button1).Text, kGo);
+    EXPECT_EQ(w.Button1->Hint(), kGoHint);
+    for (const TControl *mode :
+         std::initializer_list<const TControl *>{w.AutoFree, w.ManualFree, w.StaticText2}) {
+        EXPECT_TRUE(ShownControlOf(*mode).Enabled) << mode->Name();
+    }
+    EXPECT_EQ(ShownControlOf(*w.TrackBar1).Enabled, w.ManualFree->Checked());
+    EXPECT_TRUE(w.Timer1->Enabled());
+}
+
+void ExpectFreeing(const TForm1 &w) {
+    EXPECT_EQ(ShownControlOf(*w.Button1).Text, kStop);
+    EXPECT_EQ(w.Button1->Hint(), kStopHint);
+    for (const TControl *mode :
+         std::initializer_list<const TControl *>{w.AutoFree, w.ManualFree, w.StaticText2, w.TrackBar1}) {
+        EXPECT_FALSE(ShownControlOf(*mode).Enabled) << mode->Name();
+    }
+    EXPECT_FALSE(w.Timer1->Enabled());
+}
+
+// The status line is centred against the outer width, frame included.
+void ExpectStatusCentred(const TForm1 &w) {
+    EXPECT_EQ(w.StaticText1->Left(), (kOuterWidth - w.StaticText1->Width()) / 2);
+}
+
+// ---- The main window ----
+
+TEST_F(MainWindow, OpensWithTheDesignedStateAndTheFirstFigures) {
+    EXPECT_EQ(Form1, &W());
+    const ShownWindow shown = ShownWindowOf(W());
+    EXPECT_EQ(shown.Caption, kCaption);
+    EXPECT_EQ(shown.ClientWidth, kClientWidth);
+    EXPECT_EQ(shown.ClientHeight, kClientHeight);
+    EXPECT_FALSE(shown.Resizable);
+    EXPECT_FALSE(shown.Maximizable);
+
+    EXPECT_TRUE(ShownControlOf(*W().AutoFree).Checked);
+    EXPECT_FALSE(ShownControlOf(*W().ManualFree).Checked);
+    EXPECT_EQ(ShownControlOf(*W().ManualFree).Text, kManualDesigned);
+    const ShownControl slider = ShownControlOf(*W().TrackBar1);
+    EXPECT_FALSE(slider.Enabled);
+    EXPECT_EQ(slider.Position, 1);
+    EXPECT_EQ(slider.Min, 1);
+    EXPECT_EQ(slider.Max, 513);
+    EXPECT_EQ(slider.TickSpacing, 52);
+    EXPECT_EQ(ShownControlOf(*W().Button1).Text, kGo);
+    EXPECT_TRUE(ShownControlOf(*W().Button1).Default);
+    EXPECT_EQ(W().Timer1->Interval(), 1000);
+    EXPECT_TRUE(W().Timer1->Enabled());
+    // The first snapshot is on screen before the window is shown.
+    EXPECT_EQ(ShownControlOf(*W().StaticText1).Text,
+              "201326592 bytes (192 MB) free / 536870912 bytes (513 MB) installed");
+    EXPECT_EQ(W().CGauge1->Progress(), 37);
+    EXPECT_EQ(ShownControlOf(*W().CGauge1).GaugeText, "37%");
+    EXPECT_EQ(W().CGauge1->ForeColor(), clBlue);
+    EXPECT_EQ(W().ImageList1->Count(), 3);
+    EXPECT_FALSE(tray->shown);
+    EXPECT_EQ(memory.reads, 2); // the baseline, then the first refresh
+}
+
+TEST_F(MainWindow, MenusAreTheDesignedOnes) {
+    std::vector<std::string> shown;
+    for (const auto &item : W().MainMenu1->Items()) {
+        shown.push_back(item->Caption());
+    }
+    std::vector<std::string> designed;
+    for (const MenuRow<TForm1> &row : TForm1::MainMenuTable()) {
+        designed.push_back(row.caption);
+        EXPECT_EQ((W().*row.item)->Name(), row.name);
+    }
+    EXPECT_EQ(shown, designed);
+    for (const MenuRow<TForm1> &row : TForm1::TrayMenuTable()) {
+        EXPECT_EQ((W().*row.item)->Caption(), row.caption);
+    }
+    EXPECT_TRUE(W().Restore2->Default());
+}
+
+struct RefreshRow {
+    const char *name;
+    std::uint32_t available;
+    const char *text;
+    int percent;
+    int level;
+    TColor color;
+};
+
+constexpr RefreshRow kRefreshRows[] = {
+    {"plenty", 201326592U, "201326592 bytes (192 MB) free", 37, 0, clBlue},
+    {"low", 100000000U, "100000000 bytes (95 MB) free", 18, 1, clYellow},
+    {"critical", 50000000U, "50000000 bytes (47 MB) free", 9, 2, clRed},
+    {"above total", 1073741824U, "1073741824 bytes (1024 MB) free", 100, 0, clBlue},
+};
+
+TEST_F(MainWindow, EachRefreshShowsTheFiguresAndTheLevel) {
+    for (const RefreshRow &row : kRefreshRows) {
+        SCOPED_TRACE(row.name);
+        memory.available = row.available;
+        W().Timer1->Tick();
+        EXPECT_EQ(ShownControlOf(*W().StaticText1).Text,
+                  std::string(row.text) + " / 536870912 bytes (513 MB) installed");
+        EXPECT_EQ(W().CGauge1->Progress(), row.percent);
+        EXPECT_EQ(ShownControlOf(*W().CGauge1).GaugeText, std::to_string(row.percent) + "%");
+        EXPECT_EQ(W().CGauge1->ForeColor(), row.color);
+        EXPECT_EQ(W().TrayComp1->IconIndex(), row.level);
+        ExpectStatusCentred(W());
+        EXPECT_TRUE(W().TrayComp1->Hint().empty()); // the icon is hidden: no tooltip
+    }
+}
+
+TEST_F(MainWindow, TheTimerRefreshesByItself) {
+    memory.available = 50000000U;
+    const int reads = memory.reads;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return memory.reads > reads; }));
+    EXPECT_EQ(W().CGauge1->Progress(), 9);
+}
+
+TEST_F(MainWindow, GoClickedRunsAPassThatEndsInStandbyWithTheBeep) {
+    ExpectStandby(W());
+    ClickControl(*W().Button1);
+    ExpectFreeing(W());
+    EXPECT_EQ(W().CGauge1->Progress(), 0);
+    EXPECT_EQ(W().CGauge1->ForeColor(), clBlue);
+    EXPECT_EQ(ShownControlOf(*W().StaticText1).Text, kAutoFreeing);
+    ExpectStatusCentred(W());
+
+    memory.available = 50000000U; // the end's refresh shows a fresh snapshot
+    heap.Open();
+    ASSERT_TRUE(WaitForStandby());
+    ExpectStandby(W());
+    EXPECT_EQ(W().FreeThread, nullptr);
+    EXPECT_EQ(sound.plays, 1);
+    EXPECT_EQ(W().CGauge1->Progress(), 9);
+    EXPECT_EQ(W().CGauge1->ForeColor(), clRed);
+    EXPECT_EQ(ShownControlOf(*W().StaticText1).Text.rfind("50000000 bytes", 0), 0U);
+}
+
+TEST_F(MainWindow, TicksCountOnTheGauge) {
+    W().StartFreeProcedure();
+    for (int tick = 1; tick <= 3; ++tick) {
+        W().GaugeTick();
+        EXPECT_EQ(W().CGauge1->Progress(), tick);
+        EXPECT_EQ(ShownControlOf(*W().CGauge1).GaugeText, std::to_string(tick) + "%");
+    }
+    EXPECT_EQ(W().CGauge1->ForeColor(), clBlue);
+}
+
+TEST_F(MainWindow, StopWhileAllocatingEndsWithoutTicks) {
+    ClickControl(*W().Button1);
+    heap.WaitForRequest();
+    ClickControl(*W().Button1); // "&Stop"
+    ClickControl(*W().Button1); // twice is the same as once
+    ExpectFreeing(W());         // nothing changes until the worker ends
+    heap.Open();
+    ASSERT_TRUE(WaitForStandby());
+    ExpectStandby(W());
+    EXPECT_EQ(sound.plays, 1);
+    EXPECT_EQ(W().CGauge1->Progress(), 37); // the end's refresh, no tick before it
+}
+
+TEST_F(MainWindow, AManualPassSaysWhatItAttempts) {
+    ClickControl(*W().ManualFree);
+    ASSERT_TRUE(ShownControlOf(*W().TrackBar1).Enabled);
+    SlideTo(*W().TrackBar1, 64);
+    ClickControl(*W().Button1);
+    EXPECT_EQ(ShownControlOf(*W().StaticText1).Text, "Attempting to free 64 MB...");
+    ExpectStatusCentred(W());
+    heap.Open();
+    ASSERT_TRUE(WaitForStandby());
+    EXPECT_TRUE(ShownControlOf(*W().TrackBar1).Enabled); // manual mode is still chosen
+    EXPECT_TRUE(W().ManualFree->Checked());
+}
+
+TEST_F(MainWindow, OnlyTheExactGoCaptionStartsAPass) {
+    W().Button1->SetCaption("&go!"); // differs in letter case: counts as freeing
+    ClickControl(*W().Button1);
+    EXPECT_EQ(W().FreeThread, nullptr);
+    EXPECT_TRUE(W().AutoFree->Enabled());
+    EXPECT_EQ(sound.plays, 0);
+}
+
+TEST_F(MainWindow, TheModeChoiceAndTheSliderRewriteTheManualCaption) {
+    ShowActive(W());
+    ClickControl(*W().ManualFree);
+    EXPECT_TRUE(ShownControlOf(*W().TrackBar1).Enabled);
+    EXPECT_EQ(ShownControlOf(*W().ManualFree).Text, kManualDesigned) << "untouched until the slider moves";
+
+    SlideTo(*W().TrackBar1, 37);
+    EXPECT_EQ(ShownControlOf(*W().ManualFree).Text, "&Try to free 37 MB of RAM?");
+    SlideTo(*W().TrackBar1, 1);
+    EXPECT_EQ(ShownControlOf(*W().ManualFree).Text, "&Try to free 1 MB of RAM?");
+
+    // A key at the minimum leaves the position but still notifies.
+    W().ManualFree->SetCaption(kManualDesigned);
+    W().TrackBar1->SetFocus();
+    PressKey(W(), TKey::Left);
+    EXPECT_EQ(W().TrackBar1->Position(), 1);
+    EXPECT_EQ(ShownControlOf(*W().ManualFree).Text, "&Try to free 1 MB of RAM?");
+    // Arrow keys step by 1, page keys by 2; Page Up goes toward the minimum,
+    // as on the Windows slider.
+    PressKey(W(), TKey::Right);
+    EXPECT_EQ(W().TrackBar1->Position(), 2);
+    PressKey(W(), TKey::PageDown);
+    EXPECT_EQ(W().TrackBar1->Position(), 4);
+    PressKey(W(), TKey::PageDown);
+    PressKey(W(), TKey::PageUp);
+    EXPECT_EQ(W().TrackBar1->Position(), 4);
+    EXPECT_EQ(ShownControlOf(*W().TrackBar1).Position, 4);
+    EXPECT_EQ(ShownControlOf(*W().ManualFree).Text, "&Try to free 4 MB of RAM?");
+
+    // A click on the AutoFree text selects AutoFree again; the slider keeps its place.
+    ClickControl(*W().StaticText2);
+    EXPECT_TRUE(ShownControlOf(*W().AutoFree).Checked);
+    EXPECT_FALSE(ShownControlOf(*W().ManualFree).Checked);
+    EXPECT_FALSE(ShownControlOf(*W().TrackBar1).Enabled);
+    EXPECT_EQ(W().TrackBar1->Position(), 4);
+    ClickControl(*W().StaticText2); // again: nothing changes
+    EXPECT_TRUE(W().AutoFree->Checked());
+    EXPECT_FALSE(ShownControlOf(*W().TrackBar1).Enabled);
+}
+
+TEST_F(MainWindow, GoToTrayShowsTheIconWithItsTooltipAndRestoreTakesItAway) {
+    ShowActive(W());
+    ChooseMenuItem(W(), *W().GotoTray1);
+    EXPECT_FALSE(W().Visible());
+    EXPECT_TRUE(tray->shown);
+    memory.available = 50331648U;
+    W().Timer1->Tick(); // the tooltip follows the refresh
+    EXPECT_EQ(tray->toolTip, "Brevora Lite: 48 MB free / 513 MB total");
+    ChooseMenuItem(W(), *W().Restore2);
+    EXPECT_TRUE(W().Visible());
+    EXPECT_FALSE(tray->shown);
+}
+
+struct RefusedTray : MainWindow {
+    RefusedTray() : MainWindow(false, false) {}
+};
+
+TEST_F(RefusedTray, ShowsTheErrorBoxAndTheWindowStays) {
+    ShowActive(W());
+    ChooseMenuItem(W(), *W().GotoTray1);
+    EXPECT_EQ(errors.messages, std::vector<std::string>{kCannotCreateTrayIcon});
+    EXPECT_EQ(ErrorBoxText(kCannotCreateTrayIcon), "Cannot Create System Shell Notification Icon.");
+    EXPECT_TRUE(W().Visible());
+}
+
+TEST_F(MainWindow, ExitFromEitherMenuEndsWithStatusZero) {
+    for (TMenuItem *exit : {W().Exit1, W().Exit2}) {
+        endedWith.reset();
+        if (exit == W().Exit1) {
+            ChooseMenuItem(W(), *exit);
+        } else {
+            exit->Click();
+        }
+        EXPECT_EQ(endedWith, std::optional<int>(0));
+    }
+    EXPECT_EQ(sound.plays, 0);
+}
+
+TEST_F(MainWindow, AWindowGoneDuringAPassIsNeverTouched) {
+    ClickControl(*W().Button1);
+    heap.WaitForRequest();
+    window.reset(); // the window closes while the worker allocates
+    EXPECT_EQ(Form1, nullptr);
+    heap.Open(); // the worker goes on, ticks into nothing, ends without waiting
+    heap.WaitUntilIdle();
+    ProcessEvents();
+    EXPECT_EQ(sound.plays, 0);
+}
+
+TEST_F(MainWindow, AnErrorInAHandlerIsShownAndTheLoopGoesOn) {
+    W().Button1->OnClick = [](TObject * /*Sender*/) {
+        throw std::runtime_error("Handler failed");
+    };
+    ClickControl(*W().Button1);
+    bool later = false;
+    Application->Post([&later] { later = true; });
+    ASSERT_TRUE(ProcessEventsUntil([&later] { return later; }));
+    EXPECT_EQ(errors.messages, std::vector<std::string>{"Handler failed"});
+}
+
+TEST_F(MainWindow, AFailureInTheTimerIsShownAndTheTimerGoesOn) {
+    memory.failing = true;
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !errors.messages.empty(); }));
+    EXPECT_EQ(errors.messages, std::vector<std::string>{"No figures"});
+    memory.failing = false;
+    const int reads = memory.reads;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return memory.reads > reads; })); // it still ticks
+    EXPECT_EQ(errors.messages.size(), 1U);
+}
+
+TEST(MainWindowStart, AFailureInFormCreateShowsTheBoxAndTheWindowStill) {
+    RecordingErrorBox errors;
+    const ErrorBoxInUse inUse(errors);
+    MainWindowServices services;
+    services.memoryStatus = [](MEMORYSTATUS &) {
+        throw std::runtime_error("No figures");
+    };
+    services.notificationArea = [] {
+        return std::make_unique<FakeNotificationArea>();
+    };
+    TForm1 window(std::move(services));
+    EXPECT_EQ(errors.messages, std::vector<std::string>{"No figures"});
+    window.Show();
+    EXPECT_TRUE(window.Visible());
+}
+
+TEST(MainWindowStart, AFailureWhileBuildingTheWindowEndsWithNonZeroStatus) {
+    RecordingErrorBox errors;
+    const ErrorBoxInUse inUse(errors);
+    MainWindowServices services;
+    services.notificationArea = []() -> std::unique_ptr<NotificationArea> {
+        throw std::runtime_error("No notification area");
+    };
+    EXPECT_EQ(RunProgram(*Application, std::move(services)), kStartupFailureStatus);
+    EXPECT_EQ(errors.messages, std::vector<std::string>{"No notification area"});
+    EXPECT_EQ(Form1, nullptr);
+}
+
+TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
+    const std::pair<const char *, const char *> rows[] = {
+        {"Out of memory", "Out of memory."},
+        {"Code 5", "Code 5."},
+        {"Done.", "Done."},
+        {"Stop!", "Stop!"},
+        {"(x)", "(x)"},
+        {"a,", "a,"},
+        {"", ""},
+    };
+    for (const auto &[message, shown] : rows) {
+        EXPECT_EQ(ErrorBoxText(message), shown) << message;
+    }
+}
+
+// ---- The rules of the class library, the same on every back end ----
+
+// A radio button reports a click only when it becomes the checked one, by
+// the user or by the program.
+TEST_F(MainWindow, ARadioButtonReportsAClickOnlyWhenItBecomesChecked) {
+    ShowActive(W());
+    int autoClicks = 0;
+    int manualClicks = 0;
+    W().AutoFree->OnClick = [&](TObject *) {
+        ++autoClicks;
+    };
+    W().ManualFree->OnClick = [&](TObject *) {
+        ++manualClicks;
+    };
+    ClickControl(*W().AutoFree); // already checked
+    EXPECT_EQ(autoClicks, 0);
+    ClickControl(*W().ManualFree);
+    EXPECT_EQ(manualClicks, 1);
+    EXPECT_FALSE(W().AutoFree->Checked());
+    EXPECT_FALSE(ShownControlOf(*W().AutoFree).Checked);
+    ClickControl(*W().ManualFree);
+    EXPECT_EQ(manualClicks, 1);
+    W().AutoFree->SetChecked(true);
+    EXPECT_EQ(autoClicks, 1);
+    EXPECT_FALSE(W().ManualFree->Checked());
+    EXPECT_FALSE(ShownControlOf(*W().ManualFree).Checked);
+    W().AutoFree->SetChecked(true);
+    EXPECT_EQ(autoClicks, 1);
+    EXPECT_EQ(manualClicks, 1);
+}
+
+// A position set by the program notifies the slider's handler when it changes.
+TEST_F(MainWindow, ASliderSetByTheProgramNotifiesItsHandler) {
+    int changes = 0;
+    W().TrackBar1->OnChange = [&](TObject *) {
+        ++changes;
+    };
+    W().TrackBar1->SetPosition(20);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(ShownControlOf(*W().TrackBar1).Position, 20);
+    W().TrackBar1->SetPosition(20);
+    EXPECT_EQ(changes, 1);
+    W().TrackBar1->SetPosition(100000); // held within the range
+    EXPECT_EQ(W().TrackBar1->Position(), 513);
+    EXPECT_EQ(changes, 2);
+}
+
+// Enter presses the default button wherever the focus is, unless another
+// push button has it; also once the focus has passed over the button.
+TEST_F(MainWindow, EnterPressesTheDefaultButtonWhereverTheFocusIs) {
+    ShowActive(W());
+    ClickControl(*W().ManualFree);
+    W().ManualFree->SetFocus();
+    PressKey(W(), TKey::Tab);
+    EXPECT_EQ(FocusedControl(W()), W().Button1);
+    PressKey(W(), TKey::Tab);
+    EXPECT_EQ(FocusedControl(W()), W().TrackBar1);
+    PressKey(W(), TKey::Enter);
+    ExpectFreeing(W());
+    heap.Open();
+    ASSERT_TRUE(WaitForStandby());
+}
+
+// Tab goes round the controls that take the focus, in the designed order:
+// the checked radio button, the button, the slider while it is enabled.
+TEST_F(MainWindow, TabGoesRoundInTheDesignedOrder) {
+    ShowActive(W());
+    W().AutoFree->SetFocus();
+    std::vector<std::string> order;
+    for (int i = 0; i < 4; ++i) {
+        const TControl *focused = FocusedControl(W());
+        order.push_back(focused != nullptr ? focused->Name() : "none");
+        PressKey(W(), TKey::Tab);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"AutoFree", "Button1", "AutoFree", "Button1"}));
+
+    ClickControl(*W().ManualFree);
+    W().ManualFree->SetFocus();
+    order.clear();
+    for (int i = 0; i < 4; ++i) {
+        const TControl *focused = FocusedControl(W());
+        order.push_back(focused != nullptr ? focused->Name() : "none");
+        PressKey(W(), TKey::Tab);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"ManualFree", "Button1", "TrackBar1", "ManualFree"}));
+    PressKey(W(), TKey::ShiftTab); // from Button1
+    EXPECT_EQ(FocusedControl(W()), W().ManualFree);
+    PressKey(W(), TKey::ShiftTab);
+    EXPECT_EQ(FocusedControl(W()), W().TrackBar1);
+}
+
+// Alt and an access letter act on its control; the AutoFree text's letter
+// has no control and does nothing.
+TEST_F(MainWindow, AccessKeysActOnTheirControls) {
+    ShowActive(W());
+    W().AutoFree->SetFocus();
+    PressLetter(W(), 'r', true);
+    EXPECT_TRUE(W().ManualFree->Checked());
+    EXPECT_TRUE(ShownControlOf(*W().TrackBar1).Enabled);
+    PressLetter(W(), 'a', true);
+    EXPECT_TRUE(W().ManualFree->Checked());
+    PressLetter(W(), 'g', false); // without Alt too
+    ExpectFreeing(W());
+    heap.Open();
+    ASSERT_TRUE(WaitForStandby());
+}
+
+// A window about to appear runs OnShow, at every showing, modal or not, and
+// before it is visible.
+class ShowCounter final : public TForm {
+public:
+    ShowCounter()
+        : TForm(nullptr, {.ClientWidth = 100, .ClientHeight = 60, .BorderStyle = TBorderStyle::Dialog}) {
+        OnShow = [this](TObject *) {
+            ++shows;
+            visibleAtShow = Visible();
+        };
+    }
+    int shows = 0;
+    bool visibleAtShow = true;
+};
+
+TEST(Forms, OnShowRunsBeforeEveryShowing) {
+    ShowCounter form;
+    form.Show();
+    EXPECT_EQ(form.shows, 1);
+    EXPECT_FALSE(form.visibleAtShow);
+    form.Show(); // already shown: not about to appear
+    EXPECT_EQ(form.shows, 1);
+    form.Hide();
+    form.Show();
+    EXPECT_EQ(form.shows, 2);
+    form.Hide();
+    Application->Post([&form] { form.Close(); });
+    form.ShowModal();
+    EXPECT_EQ(form.shows, 3);
+    EXPECT_FALSE(form.Visible());
+}
+
+TEST_F(MainWindow, TheMainWindowRunsOnShowToo) {
+    int shows = 0;
+    W().OnShow = [&](TObject *) {
+        ++shows;
+    };
+    W().Show();
+    EXPECT_EQ(shows, 1);
+}
+
+// ---- Every designed text fits its box ----
+
+// A designed control with its row, read from the window's own table.
+struct DesignedControl {
+    const TControl *control;
+    TRect box;
+    bool autoSize;
+    const TControl *parent;
+};
+
+template <typename Form> std::vector<DesignedControl> DesignedControls(const Form &form) {
+    std::vector<DesignedControl> controls;
+    for (const ControlRow<Form> &row : Form::ControlTable()) {
+        std::visit(
+            [&](auto member) {
+                controls.push_back({form.*member, row.box, row.autoSize,
+                                    row.parent != nullptr ? form.*row.parent : nullptr});
+            },
+            row.control);
+    }
+    return controls;
+}
+
+void ExpectTextsFit(const std::vector<DesignedControl> &controls, int clientWidth) {
+    for (const DesignedControl &designed : controls) {
+        const TControl &control = *designed.control;
+        if (control.Caption().empty()) {
+            continue;
+        }
+        SCOPED_TRACE(control.Name() + " \"" + control.Caption() + "\"");
+        const TextFit fit = TextFitOf(control);
+        EXPECT_LE(fit.TextWidth, fit.RoomWidth) << "cut off at the right";
+        EXPECT_LE(fit.TextHeight, fit.RoomHeight) << "cut off at the bottom";
+        if (designed.autoSize) {
+            // An auto-sized text stays inside its parent.
+            const int parentWidth = designed.parent != nullptr ? designed.parent->Width() : clientWidth;
+            EXPECT_LE(control.BoundsRect().Right(), parentWidth);
+        } else {
+            // The designed box stays as designed.
+            EXPECT_EQ(control.Width(), designed.box.Width);
+            EXPECT_EQ(control.Height(), designed.box.Height);
+        }
+    }
+}
+
+TEST_F(MainWindow, EveryDesignedTextFitsItsBox) {
+    SCOPED_TRACE("at scale " + std::to_string(DrawingScale()));
+    ExpectTextsFit(DesignedControls(W()), W().ClientWidth());
+    // The texts the program puts in later fit too.
+    W().Button1->SetCaption(kStop);
+    W().TrackBar1->SetPosition(W().TrackBar1->Max());
+    W().TrackBar1Change(nullptr);
+    ExpectTextsFit(DesignedControls(W()), W().ClientWidth());
+}
+
+TEST(InformationWindows, EveryDesignedTextFitsItsBox) {
+    SCOPED_TRACE("at scale " + std::to_string(DrawingScale()));
+    RecordingShell shell;
+    const TForm2 notes(nullptr);
+    ExpectTextsFit(DesignedControls(notes), notes.ClientWidth());
+    const TForm3 about(nullptr, shell);
+    ExpectTextsFit(DesignedControls(about), about.ClientWidth());
+    const TForm4 contribution(nullptr, shell);
+    ExpectTextsFit(DesignedControls(contribution), contribution.ClientWidth());
+}
+
+} // namespace

@@ -1,0 +1,10 @@
+// The application object the conformance suite's windows are made in.
+#include "Forms.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv) {
+    testing::InitGoogleTest(&argc, argv);
+    const auto application = CreateApplication(argc, argv);
+    return RUN_ALL_TESTS();
+}
