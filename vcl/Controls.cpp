@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
-TControl::TControl(TForm &form, TControl *parent, const TControlDesign &design)
-    : form_(form), parent_(parent), name_(design.Name), kind_(design.Kind),
-      peer_(Application->Widgets().CreateControl(*this, design, form, parent)) {
+TControl::TControl(TForm &form, TControl *parent, std::string name)
+    : form_(form), parent_(parent), name_(std::move(name)) {
     form_.controls_.push_back(this);
 }
 
@@ -18,7 +18,10 @@ TControl::~TControl() {
 
 void TControl::SetCaption(const std::string &caption) {
     caption_ = caption;
-    peer_->SetCaption(caption);
+    if (captionPeer_ != nullptr) {
+        captionPeer_->SetCaption(caption);
+    }
+    Refit();
 }
 
 void TControl::SetEnabled(bool enabled) {
@@ -43,6 +46,7 @@ void TControl::SetHint(const std::string &hint) {
 void TControl::SetFont(const TFontLook &look) {
     font_ = look;
     peer_->SetFont(look);
+    Refit();
 }
 
 void TControl::SetCursor(TCursor cursor) {
@@ -69,22 +73,26 @@ void TControl::Repaint() {
     peer_->Repaint();
 }
 
-TRect TControl::BoundsRect() const {
-    return peer_->Bounds();
+void TControl::SetBounds(const TRect &bounds) {
+    bounds_ = Fitted(bounds);
+    peer_->SetBounds(bounds_);
 }
 
-void TControl::SetBounds(const TRect &bounds) {
-    peer_->SetBounds(bounds);
+void TControl::Refit() {
+    const TRect fitted = Fitted(bounds_);
+    if (fitted != bounds_) {
+        SetBounds(fitted);
+    }
 }
 
 void TControl::SetLeft(int left) {
-    TRect bounds = BoundsRect();
+    TRect bounds = bounds_;
     bounds.Left = left;
     SetBounds(bounds);
 }
 
 void TControl::SetTop(int top) {
-    TRect bounds = BoundsRect();
+    TRect bounds = bounds_;
     bounds.Top = top;
     SetBounds(bounds);
 }
@@ -95,14 +103,23 @@ void TControl::Click() {
     }
 }
 
-TLabel::TLabel(TForm &form, TControl *parent, const std::string &name, bool autoSize)
-    : TControl(form, parent, {.Kind = TControlKind::Label, .Name = name, .AutoSize = autoSize}) {}
+TCustomText::TCustomText(TForm &form, TControl *parent, const std::string &name, bool autoSize, int margin)
+    : TControl(form, parent, name), autoSize_(autoSize), margin_(margin) {}
 
-TStaticText::TStaticText(TForm &form, TControl *parent, const std::string &name, bool autoSize)
-    : TControl(form, parent, {.Kind = TControlKind::StaticText, .Name = name, .AutoSize = autoSize}) {}
+void TCustomText::SetPeer(std::unique_ptr<TTextPeer> peer) {
+    text_ = &Attach(std::move(peer));
+}
 
-TPoint TStaticText::NextWordPosition(int width) const {
-    const TTextTail last = Peer().LastLine();
+TRect TCustomText::Fitted(const TRect &bounds) const {
+    if (!autoSize_) {
+        return bounds;
+    }
+    const TSize text = text_->TextExtent();
+    return {bounds.Left, bounds.Top, text.Width + 2 * margin_, text.Height + 2 * margin_};
+}
+
+TPoint TCustomText::NextWordPosition(int width) const {
+    const TTextTail last = text_->LastLine();
     const TRect box = BoundsRect();
     const double left = last.Width + last.SpaceWidth;
     if (left + width <= box.Width) {
@@ -111,23 +128,36 @@ TPoint TStaticText::NextWordPosition(int width) const {
     return {box.Left, NextLineTop()};
 }
 
-int TStaticText::NextLineTop() const {
-    const TTextTail last = Peer().LastLine();
+int TCustomText::NextLineTop() const {
+    const TTextTail last = text_->LastLine();
     return Top() + static_cast<int>(std::ceil(last.Top + last.Height + last.Leading));
 }
 
-TGroupBox::TGroupBox(TForm &form, TControl *parent, const std::string &name)
-    : TControl(form, parent, {.Kind = TControlKind::GroupBox, .Name = name}) {}
+TLabel::TLabel(TForm &form, TControl *parent, const std::string &name, bool autoSize)
+    : TCustomText(form, parent, name, autoSize, 0) {
+    SetPeer(Application->Widgets().CreateLabel(*this, form, parent, !autoSize));
+}
 
-TBevel::TBevel(TForm &form, TControl *parent, const std::string &name)
-    : TControl(form, parent, {.Kind = TControlKind::Bevel, .Name = name}) {}
+TStaticText::TStaticText(TForm &form, TControl *parent, const std::string &name, bool autoSize)
+    : TCustomText(form, parent, name, autoSize, kStaticTextMargin) {
+    SetPeer(Application->Widgets().CreateStaticText(*this, form, parent, !autoSize));
+}
+
+TGroupBox::TGroupBox(TForm &form, TControl *parent, const std::string &name) : TControl(form, parent, name) {
+    Attach(Application->Widgets().CreateGroupBox(*this, form, parent));
+}
+
+TBevel::TBevel(TForm &form, TControl *parent, const std::string &name) : TControl(form, parent, name) {
+    Attach(Application->Widgets().CreateBevel(*this, form, parent));
+}
 
 TButton::TButton(TForm &form, TControl *parent, const std::string &name)
-    : TControl(form, parent, {.Kind = TControlKind::Button, .Name = name}) {}
+    : TControl(form, parent, name),
+      button_(&Attach(Application->Widgets().CreateButton(*this, form, parent))) {}
 
 void TButton::SetDefault(bool isDefault) {
     default_ = isDefault;
-    Peer().SetDefault(isDefault);
+    button_->SetDefault(isDefault);
 }
 
 bool TButton::AccessKey() {
@@ -137,60 +167,90 @@ bool TButton::AccessKey() {
 }
 
 TRadioButton::TRadioButton(TForm &form, TControl *parent, const std::string &name)
-    : TControl(form, parent, {.Kind = TControlKind::RadioButton, .Name = name}) {}
-
-bool TRadioButton::Checked() const {
-    return Peer().Checked();
+    : TControl(form, parent, name),
+      radio_(&Attach(Application->Widgets().CreateRadioButton(*this, form, parent))) {
+    radio_->SetTabStop(false);
 }
 
 void TRadioButton::SetChecked(bool checked) {
-    Peer().SetChecked(checked);
+    if (checked == checked_) {
+        radio_->SetChecked(checked); // the native control may have changed on its own
+        return;
+    }
+    checked_ = checked;
+    if (checked) {
+        for (TControl *control : Form().Controls()) {
+            auto *other = dynamic_cast<TRadioButton *>(control);
+            if (other != nullptr && other != this && other->Parent() == Parent()) {
+                other->SetChecked(false);
+            }
+        }
+    }
+    radio_->SetChecked(checked);
+    radio_->SetTabStop(checked); // Tab reaches the checked one of a group and no other
+    if (checked) {
+        Click();
+    }
+}
+
+void TRadioButton::UserChecked() {
+    SetChecked(true);
 }
 
 bool TRadioButton::AccessKey() {
     SetFocus();
-    SetChecked(true);
+    UserChecked();
     return true;
 }
 
 TTrackBar::TTrackBar(TForm &form, TControl *parent, const std::string &name)
-    : TControl(form, parent, {.Kind = TControlKind::TrackBar, .Name = name}) {
-    Peer().SetRange(min_, max_);
-    Peer().SetSteps(lineSize_, pageSize_);
+    : TControl(form, parent, name),
+      slider_(&Attach(Application->Widgets().CreateTrackBar(*this, form, parent))) {
+    slider_->SetRange(min_, max_);
+    slider_->SetSteps(lineSize_, pageSize_);
+    slider_->SetPosition(position_);
 }
 
 void TTrackBar::SetMin(int min) {
     min_ = min;
     max_ = std::max(max_, min_);
-    Peer().SetRange(min_, max_);
+    slider_->SetRange(min_, max_);
+    Clamp();
 }
 
 void TTrackBar::SetMax(int max) {
     max_ = max;
     min_ = std::min(min_, max_);
-    Peer().SetRange(min_, max_);
+    slider_->SetRange(min_, max_);
+    Clamp();
 }
 
-int TTrackBar::Position() const {
-    return Peer().Position();
+void TTrackBar::Clamp() {
+    SetPosition(position_);
+    slider_->SetPosition(position_); // the native control may have clamped on its own
 }
 
 void TTrackBar::SetPosition(int position) {
-    Peer().SetPosition(std::clamp(position, min_, max_));
+    position = std::clamp(position, min_, max_);
+    if (position != position_) {
+        position_ = position;
+        slider_->SetPosition(position);
+        Changed();
+    }
 }
 
 void TTrackBar::SetFrequency(int frequency) {
-    Peer().SetFrequency(frequency);
+    slider_->SetFrequency(frequency);
 }
 
 void TTrackBar::SetLineSize(int lineSize) {
     lineSize_ = lineSize;
-    Peer().SetSteps(lineSize_, pageSize_);
+    slider_->SetSteps(lineSize_, pageSize_);
 }
 
 void TTrackBar::SetPageSize(int pageSize) {
     pageSize_ = pageSize;
-    Peer().SetSteps(lineSize_, pageSize_);
+    slider_->SetSteps(lineSize_, pageSize_);
 }
 
 void TTrackBar::Changed() {
@@ -199,32 +259,42 @@ void TTrackBar::Changed() {
     }
 }
 
+void TTrackBar::UserMoved(int position) {
+    position_ = std::clamp(position, min_, max_);
+    Changed();
+}
+
 TImage::TImage(TForm &form, TControl *parent, const std::string &name)
-    : TControl(form, parent, {.Kind = TControlKind::Image, .Name = name}) {}
+    : TControl(form, parent, name), image_(&Attach(Application->Widgets().CreateImage(*this, form, parent))) {
+}
 
 void TImage::SetPicture(const char *picture) {
     picture_ = picture;
-    Peer().SetPicture(picture);
+    image_->SetPicture(picture);
+    Refit();
+}
+
+TRect TImage::Fitted(const TRect &bounds) const {
+    const TSize size = image_->PictureSize();
+    return {bounds.Left, bounds.Top, size.Width, size.Height};
 }
 
 TCGauge::TCGauge(TForm &form, TControl *parent, const std::string &name)
-    : TControl(form, parent, {.Kind = TControlKind::Gauge, .Name = name}) {
-    Peer().SetProgress(progress_);
-    Peer().SetForeColor(foreColor_);
+    : TControl(form, parent, name), gauge_(&Attach(Application->Widgets().CreateGauge(*this, form, parent))) {
 }
 
 void TCGauge::SetProgress(int progress) {
     progress = std::clamp(progress, MinValue, MaxValue);
     if (progress != progress_) {
         progress_ = progress;
-        Peer().SetProgress(progress);
+        gauge_->Changed();
     }
 }
 
 void TCGauge::SetForeColor(TColor color) {
     if (color != foreColor_) {
         foreColor_ = color;
-        Peer().SetForeColor(color);
+        gauge_->Changed();
     }
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
-// The controls of the windows. Each keeps what the program set and hands it to
-// its peer, the back end's control; what the user changes is read from the peer.
+// The controls of the windows. Each keeps every property and applies every
+// rule of its kind, and hands what is to be shown to its peer, the back
+// end's control; the peer reports what the user did.
 
 #include "Classes.h"
 #include "WidgetSet.h"
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 class TForm;
 
@@ -16,7 +18,6 @@ public:
     ~TControl() override;
 
     [[nodiscard]] const std::string &Name() const { return name_; }
-    [[nodiscard]] TControlKind Kind() const { return kind_; }
     [[nodiscard]] TForm &Form() const { return form_; }
     [[nodiscard]] TControl *Parent() const { return parent_; }
 
@@ -40,13 +41,14 @@ public:
     void SetFocus();
     void Repaint();
 
-    // In the coordinates of the parent; an auto-sized text's size is its text's.
-    [[nodiscard]] TRect BoundsRect() const;
+    // In the coordinates of the parent; an auto-sized text's or a picture's
+    // size is its content's.
+    [[nodiscard]] TRect BoundsRect() const { return bounds_; }
     void SetBounds(const TRect &bounds);
-    [[nodiscard]] int Left() const { return BoundsRect().Left; }
-    [[nodiscard]] int Top() const { return BoundsRect().Top; }
-    [[nodiscard]] int Width() const { return BoundsRect().Width; }
-    [[nodiscard]] int Height() const { return BoundsRect().Height; }
+    [[nodiscard]] int Left() const { return bounds_.Left; }
+    [[nodiscard]] int Top() const { return bounds_.Top; }
+    [[nodiscard]] int Width() const { return bounds_.Width; }
+    [[nodiscard]] int Height() const { return bounds_.Height; }
     void SetLeft(int left);
     void SetTop(int top);
 
@@ -59,33 +61,43 @@ public:
     [[nodiscard]] TControlPeer &Peer() const { return *peer_; }
 
 protected:
-    TControl(TForm &form, TControl *parent, const TControlDesign &design);
+    TControl(TForm &form, TControl *parent, std::string name);
+
+    // Takes the control's peer; a control with a caption hands it on too.
+    template <typename Peer> Peer &Attach(std::unique_ptr<Peer> peer) {
+        Peer &typed = *peer;
+        if constexpr (std::is_base_of_v<TCaptionPeer, Peer>) {
+            captionPeer_ = &typed;
+        }
+        peer_ = std::move(peer);
+        return typed;
+    }
+    // The box the control takes when asked for `bounds`: as asked, unless
+    // its size follows what it shows.
+    [[nodiscard]] virtual TRect Fitted(const TRect &bounds) const { return bounds; }
+    // Takes the size that follows its content again.
+    void Refit();
 
 private:
     TForm &form_;
     TControl *parent_;
     std::string name_;
-    TControlKind kind_;
     std::string caption_;
     std::string hint_;
     bool enabled_ = true;
     bool visible_ = true;
     TFontLook font_;
+    TRect bounds_;
     std::unique_ptr<TControlPeer> peer_;
+    TCaptionPeer *captionPeer_ = nullptr;
 };
 
-// A text drawn on its parent's background.
-class TLabel : public TControl {
+// A text, one line as wide as its text when auto-sized, otherwise
+// word-wrapped in its box, cutting off what does not fit. "&" marks an
+// underlined letter ("&&" stands for one "&").
+class TCustomText : public TControl {
 public:
-    TLabel(TForm &form, TControl *parent, const std::string &name, bool autoSize);
-};
-
-// A text in a box of its own. Auto-sized, it is one line as wide as its text;
-// otherwise it word-wraps in its box, cutting off what does not fit. "&" marks
-// an underlined letter ("&&" stands for one "&").
-class TStaticText : public TControl {
-public:
-    TStaticText(TForm &form, TControl *parent, const std::string &name, bool autoSize);
+    [[nodiscard]] bool AutoSize() const { return autoSize_; }
 
     // Where the next word goes after the text: the end of its last line, or
     // the start of the line after it when `width` more pixels do not fit
@@ -93,6 +105,33 @@ public:
     [[nodiscard]] TPoint NextWordPosition(int width) const;
     // Top of the line after the text's last line, in the parent's coordinates.
     [[nodiscard]] int NextLineTop() const;
+
+    [[nodiscard]] TTextPeer &TextPeer() const { return *text_; }
+
+protected:
+    TCustomText(TForm &form, TControl *parent, const std::string &name, bool autoSize, int margin);
+    void SetPeer(std::unique_ptr<TTextPeer> peer);
+    [[nodiscard]] TRect Fitted(const TRect &bounds) const override;
+
+private:
+    bool autoSize_;
+    int margin_; // each side of an auto-sized text
+    TTextPeer *text_ = nullptr;
+};
+
+// A text drawn on its parent's background; auto-sized, its box is its text's.
+class TLabel : public TCustomText {
+public:
+    TLabel(TForm &form, TControl *parent, const std::string &name, bool autoSize);
+};
+
+// A text in a box of its own; auto-sized, the box has a margin of
+// kStaticTextMargin around the text.
+class TStaticText : public TCustomText {
+public:
+    static constexpr int kStaticTextMargin = 1;
+
+    TStaticText(TForm &form, TControl *parent, const std::string &name, bool autoSize);
 };
 
 class TGroupBox : public TControl {
@@ -110,24 +149,35 @@ class TButton : public TControl {
 public:
     TButton(TForm &form, TControl *parent, const std::string &name);
 
-    // Enter presses the window's default button.
+    // Enter presses the window's default button unless another push button
+    // has the focus.
     [[nodiscard]] bool Default() const { return default_; }
     void SetDefault(bool isDefault);
     bool AccessKey() override;
 
 private:
+    TButtonPeer *button_;
     bool default_ = false;
 };
 
-// OnClick runs each time the button becomes the checked one of its group.
+// One of a group: the radio buttons with the same parent. OnClick runs each
+// time the button becomes the checked one of its group, by the user or by
+// the program, and at no other time.
 class TRadioButton : public TControl {
 public:
     TRadioButton(TForm &form, TControl *parent, const std::string &name);
 
-    [[nodiscard]] bool Checked() const;
+    [[nodiscard]] bool Checked() const { return checked_; }
     // Checking one unchecks the others of its group and runs OnClick.
     void SetChecked(bool checked);
     bool AccessKey() override;
+
+    // The user chose it (a click, a key).
+    void UserChecked();
+
+private:
+    TRadioButtonPeer *radio_;
+    bool checked_ = false;
 };
 
 class TTrackBar : public TControl {
@@ -138,23 +188,30 @@ public:
     [[nodiscard]] int Max() const { return max_; }
     void SetMin(int min);
     void SetMax(int max);
-    [[nodiscard]] int Position() const;
-    // Held within Min..Max.
+    [[nodiscard]] int Position() const { return position_; }
+    // Held within Min..Max; a change runs OnChange.
     void SetPosition(int position);
     // The distance between tick marks.
     void SetFrequency(int frequency);
     void SetLineSize(int lineSize);
     void SetPageSize(int pageSize);
 
-    // Every change notification: each step, every drag movement, and the end
-    // of a drag or key press even where the position stays.
+    // Every change notification: a change the program makes, each step,
+    // every drag movement, and the end of a drag or key press even where the
+    // position stays.
     TNotifyEvent OnChange;
-    // Runs OnChange through the guarded path (back ends and tests).
+    // Runs OnChange through the guarded path.
     void Changed();
+    // The user moved it (or ended a move) to `position`.
+    void UserMoved(int position);
 
 private:
+    void Clamp();
+
+    TTrackBarPeer *slider_;
     int min_ = 0;
     int max_ = 10;
+    int position_ = 0;
     int lineSize_ = 1;
     int pageSize_ = 2;
 };
@@ -168,7 +225,11 @@ public:
     [[nodiscard]] const char *Picture() const { return picture_; }
     void SetPicture(const char *picture);
 
+protected:
+    [[nodiscard]] TRect Fitted(const TRect &bounds) const override;
+
 private:
+    TImagePeer *image_;
     const char *picture_ = nullptr;
 };
 
@@ -190,6 +251,7 @@ public:
 private:
     int progress_ = MinValue;
     TColor foreColor_ = clRed;
+    TGaugePeer *gauge_; // after the state its peer reads when it is made
 };
 
 // How every back end draws a gauge whose inner part (inside its border) is

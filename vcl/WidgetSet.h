@@ -1,10 +1,11 @@
 #pragma once
 
-// What a back end implements: one peer per window, control, menu, timer and
-// picture list, made by its TWidgetSet. The classes of this library keep the
-// state the program sets and call their peer; a peer reports what the user
-// did by calling the object it stands for (TControl::Click, TTrackBar::Changed,
-// TMenuItem::Click, TTimer::Tick, TForm::Closed).
+// What a back end implements: one peer per window, kind of control, menu,
+// timer and picture list, made by its TWidgetSet. The classes of this library
+// keep the state the program sets and call their peer; a peer reports what
+// the user did by calling the object it stands for (TControl::Click,
+// TRadioButton::UserChecked, TTrackBar::UserMoved, TMenuItem::Click,
+// TTimer::Tick, TForm::Closed).
 
 #include "Classes.h"
 
@@ -22,13 +23,21 @@ class TForm;
 class TImageList;
 class TMenuItem;
 
-enum class TControlKind { Label, StaticText, GroupBox, Bevel, Button, RadioButton, TrackBar, Image, Gauge };
+class TBevel;
+class TButton;
+class TCGauge;
+class TGroupBox;
+class TImage;
+class TLabel;
+class TRadioButton;
+class TStaticText;
+class TTrackBar;
 
-// What a control is given when it is made; the rest is set through its peer.
-struct TControlDesign {
-    TControlKind Kind;
-    std::string Name;
-    bool AutoSize = false; // texts: one line as wide as the text, else word-wrapped in the box
+// A size in designed pixels.
+struct TSize {
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const TSize &, const TSize &) = default;
 };
 
 // The last line of a word-wrapped text as it is drawn, in pixels from the
@@ -41,6 +50,13 @@ struct TTextTail {
     double Leading = 0;
 };
 
+// One peer interface per kind of control. The class library keeps every
+// property and decides every rule; a peer only shows what it is told and
+// reports what the user did by calling its control (TControl::Click,
+// TRadioButton::UserChecked, TTrackBar::UserMoved) or its form
+// (TForm::EnterPressed, TForm::AccessKeyPressed, TForm::Closed).
+
+// What every control has.
 class TControlPeer {
 public:
     TControlPeer() = default;
@@ -48,10 +64,8 @@ public:
     TControlPeer &operator=(const TControlPeer &) = delete;
     virtual ~TControlPeer() = default;
 
-    virtual void SetCaption(const std::string &caption) = 0;
-    // An auto-sized text takes only the position; its size follows its text.
+    // In designed pixels, relative to the parent.
     virtual void SetBounds(const TRect &bounds) = 0;
-    [[nodiscard]] virtual TRect Bounds() const = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetVisible(bool visible) = 0;
     virtual void SetHint(const std::string &hint) = 0;
@@ -60,27 +74,67 @@ public:
     virtual void SetFocus() = 0;
     // Draws the control now, not at the next idle moment.
     virtual void Repaint() = 0;
-
     // What screen readers call it where its caption does not say.
     virtual void SetAccessibleName(const std::string &name) = 0;
     // A text or picture that opens something when clicked, read as a link.
     virtual void PresentAsLink() = 0;
     // A picture that only decorates: screen readers leave it out.
     virtual void PresentAsDecoration() = 0;
+};
 
-    // Kind-specific; a kind that lacks the property ignores it.
-    virtual void SetDefault(bool /*isDefault*/) {}
-    virtual void SetChecked(bool /*checked*/) {}
-    [[nodiscard]] virtual bool Checked() const { return false; }
-    virtual void SetRange(int /*min*/, int /*max*/) {}
-    virtual void SetPosition(int /*position*/) {}
-    [[nodiscard]] virtual int Position() const { return 0; }
-    virtual void SetFrequency(int /*frequency*/) {}
-    virtual void SetSteps(int /*lineSize*/, int /*pageSize*/) {}
-    virtual void SetProgress(int /*progress*/) {}
-    virtual void SetForeColor(TColor /*color*/) {}
-    virtual void SetPicture(const char * /*picture*/) {}
-    [[nodiscard]] virtual TTextTail LastLine() const { return {}; }
+// A control that shows a caption ("&" marks its access letter).
+class TCaptionPeer : public virtual TControlPeer {
+public:
+    virtual void SetCaption(const std::string &caption) = 0;
+};
+
+// A label or a static text: one line, or word-wrapped in its box.
+class TTextPeer : public TCaptionPeer {
+public:
+    // The caption on one line in the control's font, in designed pixels.
+    [[nodiscard]] virtual TSize TextExtent() const = 0;
+    // The last line as the word-wrapped text is drawn in its box.
+    [[nodiscard]] virtual TTextTail LastLine() const = 0;
+};
+
+class TGroupBoxPeer : public TCaptionPeer {};
+
+class TBevelPeer : public virtual TControlPeer {};
+
+class TButtonPeer : public TCaptionPeer {
+public:
+    // Drawn as the button Enter presses.
+    virtual void SetDefault(bool isDefault) = 0;
+};
+
+class TRadioButtonPeer : public TCaptionPeer {
+public:
+    virtual void SetChecked(bool checked) = 0;
+    // Whether Tab stops on it.
+    virtual void SetTabStop(bool tabStop) = 0;
+};
+
+class TTrackBarPeer : public virtual TControlPeer {
+public:
+    virtual void SetRange(int min, int max) = 0;
+    virtual void SetPosition(int position) = 0;
+    // The distance between tick marks.
+    virtual void SetFrequency(int frequency) = 0;
+    virtual void SetSteps(int lineSize, int pageSize) = 0;
+};
+
+// Draws TCGauge::Progress and TCGauge::ForeColor as GaugeDrawing says.
+class TGaugePeer : public virtual TControlPeer {
+public:
+    // The progress or the colour changed: drawn again, and screen readers told.
+    virtual void Changed() = 0;
+};
+
+class TImagePeer : public virtual TControlPeer {
+public:
+    virtual void SetPicture(const char *picture) = 0;
+    // The picture's own size in designed pixels.
+    [[nodiscard]] virtual TSize PictureSize() const = 0;
 };
 
 enum class TBorderStyle {
@@ -188,9 +242,22 @@ public:
     virtual ~TWidgetSet() = default;
 
     virtual std::unique_ptr<TFormPeer> CreateForm(TForm &form, const TFormDesign &design, TForm *owner) = 0;
-    // `parent` is a group box of the form, or null for the form itself.
-    virtual std::unique_ptr<TControlPeer> CreateControl(TControl &control, const TControlDesign &design,
-                                                        TForm &form, TControl *parent) = 0;
+    // The controls, one kind each; `parent` is a group box of the form, or
+    // null for the form itself. A text that is not auto-sized word-wraps.
+    virtual std::unique_ptr<TTextPeer> CreateLabel(TLabel &label, TForm &form, TControl *parent,
+                                                   bool wordWrap) = 0;
+    virtual std::unique_ptr<TTextPeer> CreateStaticText(TStaticText &text, TForm &form, TControl *parent,
+                                                        bool wordWrap) = 0;
+    virtual std::unique_ptr<TGroupBoxPeer> CreateGroupBox(TGroupBox &group, TForm &form,
+                                                          TControl *parent) = 0;
+    virtual std::unique_ptr<TBevelPeer> CreateBevel(TBevel &bevel, TForm &form, TControl *parent) = 0;
+    virtual std::unique_ptr<TButtonPeer> CreateButton(TButton &button, TForm &form, TControl *parent) = 0;
+    virtual std::unique_ptr<TRadioButtonPeer> CreateRadioButton(TRadioButton &radio, TForm &form,
+                                                                TControl *parent) = 0;
+    virtual std::unique_ptr<TTrackBarPeer> CreateTrackBar(TTrackBar &slider, TForm &form,
+                                                          TControl *parent) = 0;
+    virtual std::unique_ptr<TImagePeer> CreateImage(TImage &image, TForm &form, TControl *parent) = 0;
+    virtual std::unique_ptr<TGaugePeer> CreateGauge(TCGauge &gauge, TForm &form, TControl *parent) = 0;
     // The form's main menu, or a pop-up menu of the form when `popup`.
     virtual std::unique_ptr<TMenuPeer> CreateMenu(TForm &form, bool popup) = 0;
     virtual std::unique_ptr<TTimerPeer> CreateTimer(std::function<void()> tick) = 0;

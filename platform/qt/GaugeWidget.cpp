@@ -7,7 +7,6 @@
 #include <QAccessibleWidget>
 #include <QPainter>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -30,10 +29,10 @@ public:
     [[nodiscard]] QStringList actionNames() const override { return {}; }
     void doAction(const QString & /*actionName*/) override {}
 
-    [[nodiscard]] QVariant currentValue() const override { return Gauge()->Progress(); }
+    [[nodiscard]] QVariant currentValue() const override { return Gauge()->Gauge().Progress(); }
     void setCurrentValue(const QVariant & /*value*/) override {}
-    [[nodiscard]] QVariant maximumValue() const override { return GaugeWidget::MaxValue; }
-    [[nodiscard]] QVariant minimumValue() const override { return GaugeWidget::MinValue; }
+    [[nodiscard]] QVariant maximumValue() const override { return TCGauge::MaxValue; }
+    [[nodiscard]] QVariant minimumValue() const override { return TCGauge::MinValue; }
     [[nodiscard]] QVariant minimumStepSize() const override { return 0; } // not adjustable
 
 private:
@@ -49,39 +48,24 @@ QAccessibleInterface *GaugeAccessibleFactory(const QString &className, QObject *
 
 } // namespace
 
-GaugeWidget::GaugeWidget(QWidget *parent) : QWidget(parent) {
+GaugeWidget::GaugeWidget(QWidget *parent, const TCGauge &gauge) : QWidget(parent), gauge_(gauge) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(GaugeAccessibleFactory);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("0%"));
-}
-
-void GaugeWidget::SetProgress(int value) {
-    const int held = std::clamp(value, MinValue, MaxValue);
-    if (held == progress_) {
-        return;
-    }
-    progress_ = held;
-    setAccessibleName(QString::fromStdString(GaugeDrawing(progress_, foreColor_, 0).Text));
-    Changed();
-    QAccessibleValueChangeEvent event(this, progress_);
-    QAccessible::updateAccessibility(&event);
-}
-
-void GaugeWidget::SetForeColor(TColor color) {
-    if (color == foreColor_) {
-        return;
-    }
-    foreColor_ = color;
-    Changed();
+    setAccessibleName(QString::fromStdString(GaugeDrawing(gauge_.Progress(), gauge_.ForeColor(), 0).Text));
 }
 
 void GaugeWidget::Changed() {
-    ++changeCount_;
+    const QString text = QString::fromStdString(GaugeDrawing(gauge_.Progress(), gauge_.ForeColor(), 0).Text);
     update();
+    if (text != accessibleName()) {
+        setAccessibleName(text);
+        QAccessibleValueChangeEvent event(this, gauge_.Progress());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void GaugeWidget::paintEvent(QPaintEvent * /*event*/) {
@@ -91,9 +75,9 @@ void GaugeWidget::paintEvent(QPaintEvent * /*event*/) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.fillRect(inner, Qt::white);
 
-    const TGaugeDrawing drawing = GaugeDrawing(progress_, foreColor_, inner.width());
+    const TGaugeDrawing drawing = GaugeDrawing(gauge_.Progress(), gauge_.ForeColor(), inner.width());
     const QRect filled(inner.left(), inner.top(), drawing.FilledWidth, inner.height());
-    painter.fillRect(filled, ToQColor(foreColor_));
+    painter.fillRect(filled, ToQColor(gauge_.ForeColor()));
 
     const QString text = QString::fromStdString(drawing.Text);
     // The text twice, each clipped to one part, in a colour that stands out there.

@@ -20,7 +20,6 @@
 #include "StaticTextWidget.h"
 
 #include <QAction>
-#include <QDialog>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
@@ -31,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTextLayout>
 #include <QTimer>
@@ -84,48 +84,25 @@ private:
     QSlider *slider_;
 };
 
-class QtControlPeer final : public TControlPeer {
+// What every control does with its widget.
+class QtControl : public virtual TControlPeer {
 public:
-    QtControlPeer(TControl &control, const TControlDesign &design, QWidget *parent)
-        : kind_(design.Kind), autoSize_(design.AutoSize), widget_(Make(control, design, parent)) {
-        widget_->setObjectName(QString::fromStdString(design.Name));
+    QtControl(QWidget *widget, const TControl &control) : widget_(widget) {
+        widget_->setObjectName(QString::fromStdString(control.Name()));
         widget_->show();
     }
-
-    ~QtControlPeer() override { delete widget_.data(); }
+    ~QtControl() override { delete widget_.data(); }
+    QtControl(const QtControl &) = delete;
+    QtControl &operator=(const QtControl &) = delete;
 
     [[nodiscard]] QWidget *Widget() const { return widget_.data(); }
 
-    void SetCaption(const std::string &caption) override {
-        const QString text = Latin1(caption);
-        if (auto *staticText = qobject_cast<StaticTextWidget *>(widget_)) {
-            staticText->SetCaption(text);
-        } else if (auto *button = qobject_cast<QAbstractButton *>(widget_)) {
-            button->setText(text);
-            // The access letter goes to the form, which knows which control takes it.
-            button->setShortcut(QKeySequence());
-        } else if (auto *group = qobject_cast<QGroupBox *>(widget_)) {
-            group->setTitle(text);
-        }
-    }
-
     void SetBounds(const TRect &bounds) override {
-        if (autoSize_ || kind_ == TControlKind::Image) {
-            widget_->move(bounds.Left, bounds.Top); // the size follows the text or picture
-        } else {
-            widget_->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
-        }
+        widget_->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
     }
-
-    [[nodiscard]] TRect Bounds() const override {
-        const QRect box = widget_->geometry();
-        return {box.x(), box.y(), box.width(), box.height()};
-    }
-
     void SetEnabled(bool enabled) override { widget_->setEnabled(enabled); }
     void SetVisible(bool visible) override { widget_->setVisible(visible); }
     void SetHint(const std::string &hint) override { widget_->setToolTip(Latin1(hint)); }
-
     void SetFont(const TFontLook &look) override {
         widget_->setFont(FontFor(look));
         if (look.Color != clWindowText) {
@@ -134,90 +111,55 @@ public:
             widget_->setPalette(palette);
         }
     }
-
     void SetCursor(TCursor cursor) override {
         widget_->setCursor(cursor == TCursor::HandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
-
     void SetFocus() override { widget_->setFocus(); }
     void Repaint() override { widget_->repaint(); }
     void SetAccessibleName(const std::string &name) override { widget_->setAccessibleName(Latin1(name)); }
     void PresentAsLink() override { ::PresentAsLink(*widget_); }
     void PresentAsDecoration() override { ::PresentAsDecoration(*widget_); }
 
-    void SetDefault(bool isDefault) override {
-        if (auto *button = qobject_cast<QPushButton *>(widget_)) {
-            button->setDefault(isDefault);
-        }
+private:
+    QPointer<QWidget> widget_;
+};
+
+// A button's text; the access letter goes to the form, which knows which
+// control takes it, so the toolkit's own shortcut is dropped.
+void SetButtonText(QAbstractButton &button, const std::string &caption) {
+    button.setText(Latin1(caption));
+    button.setShortcut(QKeySequence());
+}
+
+class QtText final : public QtControl, public TTextPeer {
+public:
+    QtText(StaticTextWidget *text, const TControl &control) : QtControl(text, control), text_(text) {
+        text_->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(text_, &StaticTextWidget::Clicked, text_,
+                         [&control] { const_cast<TControl &>(control).Click(); });
     }
 
-    void SetChecked(bool checked) override {
-        if (auto *radio = qobject_cast<QRadioButton *>(widget_)) {
-            radio->setChecked(checked);
-        }
-    }
-    [[nodiscard]] bool Checked() const override {
-        const auto *radio = qobject_cast<const QRadioButton *>(widget_);
-        return radio != nullptr && radio->isChecked();
-    }
+    void SetCaption(const std::string &caption) override { text_->SetCaption(Latin1(caption)); }
 
-    void SetRange(int min, int max) override {
-        if (auto *slider = Slider()) {
-            slider->setRange(min, max);
-        }
-    }
-    void SetPosition(int position) override {
-        if (auto *slider = Slider()) {
-            slider->setValue(position);
-        }
-    }
-    [[nodiscard]] int Position() const override { return Slider() != nullptr ? Slider()->value() : 0; }
-    void SetFrequency(int frequency) override {
-        if (auto *slider = Slider()) {
-            slider->setTickInterval(frequency);
-        }
-    }
-    void SetSteps(int lineSize, int pageSize) override {
-        if (auto *slider = Slider()) {
-            slider->setSingleStep(lineSize);
-            slider->setPageStep(pageSize);
-        }
-    }
-
-    void SetProgress(int progress) override {
-        if (auto *gauge = qobject_cast<GaugeWidget *>(widget_)) {
-            gauge->SetProgress(progress);
-        }
-    }
-    void SetForeColor(TColor color) override {
-        if (auto *gauge = qobject_cast<GaugeWidget *>(widget_)) {
-            gauge->SetForeColor(color);
-        }
-    }
-
-    void SetPicture(const char *picture) override {
-        if (auto *image = qobject_cast<ImageWidget *>(widget_)) {
-            image->SetPicture(QtPicture(picture));
-        }
+    [[nodiscard]] TSize TextExtent() const override {
+        const QFontMetricsF metrics(text_->font());
+        return {static_cast<int>(std::ceil(metrics.horizontalAdvance(StripMnemonic(text_->Caption())))),
+                static_cast<int>(std::ceil(metrics.height()))};
     }
 
     // Laid out as the label paints it: lines start on whole pixels.
     [[nodiscard]] TTextTail LastLine() const override {
-        const auto *label = qobject_cast<const StaticTextWidget *>(widget_);
-        if (label == nullptr) {
-            return {};
-        }
-        QTextLayout layout(label->text(), label->font());
+        QTextLayout layout(text_->text(), text_->font());
         QTextOption option(Qt::AlignLeft);
         option.setWrapMode(QTextOption::WordWrap);
         layout.setTextOption(option);
-        const QFontMetricsF metrics(label->font());
+        const QFontMetricsF metrics(text_->font());
         TTextTail last{.SpaceWidth = metrics.horizontalAdvance(QLatin1Char(' ')),
                        .Leading = metrics.leading()};
         qreal height = -last.Leading;
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(label->contentsRect().width());
+            line.setLineWidth(text_->contentsRect().width());
             height = std::ceil(height + last.Leading);
             line.setPosition(QPointF(0, height));
             last.Top = height;
@@ -230,78 +172,113 @@ public:
     }
 
 private:
-    [[nodiscard]] QSlider *Slider() const { return qobject_cast<QSlider *>(widget_); }
+    StaticTextWidget *text_;
+};
 
-    static QWidget *Make(TControl &control, const TControlDesign &design, QWidget *parent) {
-        switch (design.Kind) {
-        case TControlKind::Label:
-        case TControlKind::StaticText: {
-            auto *text = new StaticTextWidget(parent, design.AutoSize ? StaticTextWidget::Sizing::Auto
-                                                                      : StaticTextWidget::Sizing::Fixed);
-            // A static text paints its own box (the later of two that overlap hides
-            // the earlier); a label, and a text in a group box, lie on their
-            // parent's background.
-            text->setAutoFillBackground(design.Kind == TControlKind::StaticText &&
-                                        qobject_cast<QGroupBox *>(parent) == nullptr);
-            text->setFocusPolicy(Qt::NoFocus);
-            QObject::connect(text, &StaticTextWidget::Clicked, text, [&control] { control.Click(); });
-            return text;
-        }
-        case TControlKind::GroupBox: {
-            auto *group = new QGroupBox(parent);
-            ReadInReadingOrder(*group);
-            return group;
-        }
-        case TControlKind::Bevel: {
-            auto *bevel = new QFrame(parent);
-            bevel->setFrameShape(QFrame::HLine);
-            bevel->setFrameShadow(QFrame::Sunken);
-            PresentAsSeparator(*bevel);
-            return bevel;
-        }
-        case TControlKind::Button: {
-            auto *button = new QPushButton(parent);
-            button->setAutoDefault(false); // Enter goes to the window, whose form decides
-            QObject::connect(button, &QPushButton::clicked, button, [&control] { control.Click(); });
-            return button;
-        }
-        case TControlKind::RadioButton: {
-            auto *radio = new QRadioButton(parent);
-            QObject::connect(radio, &QRadioButton::toggled, radio, [&control](bool checked) {
-                if (checked) {
-                    control.Click();
-                }
-            });
-            return radio;
-        }
-        case TControlKind::TrackBar: {
-            auto *slider = new QSlider(Qt::Horizontal, parent);
-            slider->setTickPosition(QSlider::TicksBelow);
-            slider->installEventFilter(new PageKeysTowardMinimum(slider));
-            auto &trackBar = static_cast<TTrackBar &>(control);
-            // Every change notification: each step, every drag movement, and the
-            // end of a drag or key press even where the position stays.
-            QObject::connect(slider, &QSlider::valueChanged, slider, [&trackBar] { trackBar.Changed(); });
-            QObject::connect(slider, &QSlider::sliderReleased, slider, [&trackBar] { trackBar.Changed(); });
-            QObject::connect(
-                slider, &QSlider::actionTriggered, slider, [&trackBar] { trackBar.Changed(); },
-                Qt::QueuedConnection);
-            return slider;
-        }
-        case TControlKind::Image: {
-            auto *image = new ImageWidget(parent);
-            QObject::connect(image, &ImageWidget::Clicked, image, [&control] { control.Click(); });
-            return image;
-        }
-        case TControlKind::Gauge:
-            return new GaugeWidget(parent);
-        }
-        return new QWidget(parent);
+class QtGroupBox final : public QtControl, public TGroupBoxPeer {
+public:
+    QtGroupBox(QGroupBox *group, const TControl &control) : QtControl(group, control), group_(group) {
+        ReadInReadingOrder(*group_);
+    }
+    void SetCaption(const std::string &caption) override { group_->setTitle(Latin1(caption)); }
+
+private:
+    QGroupBox *group_;
+};
+
+class QtBevel final : public QtControl, public TBevelPeer {
+public:
+    QtBevel(QFrame *bevel, const TControl &control) : QtControl(bevel, control) {
+        bevel->setFrameShape(QFrame::HLine);
+        bevel->setFrameShadow(QFrame::Sunken);
+        PresentAsSeparator(*bevel);
+    }
+};
+
+class QtButton final : public QtControl, public TButtonPeer {
+public:
+    QtButton(QPushButton *button, TButton &control) : QtControl(button, control), button_(button) {
+        button_->setAutoDefault(false); // Enter goes to the window, whose form decides
+        QObject::connect(button_, &QPushButton::clicked, button_, [&control] { control.Click(); });
+    }
+    void SetCaption(const std::string &caption) override { SetButtonText(*button_, caption); }
+    void SetDefault(bool isDefault) override { button_->setDefault(isDefault); }
+
+private:
+    QPushButton *button_;
+};
+
+class QtRadioButton final : public QtControl, public TRadioButtonPeer {
+public:
+    QtRadioButton(QRadioButton *radio, TRadioButton &control) : QtControl(radio, control), radio_(radio) {
+        radio_->setAutoExclusive(false); // the class library checks one of the group
+        QObject::connect(radio_, &QRadioButton::clicked, radio_, [&control] { control.UserChecked(); });
+    }
+    void SetCaption(const std::string &caption) override { SetButtonText(*radio_, caption); }
+    void SetChecked(bool checked) override { radio_->setChecked(checked); }
+    void SetTabStop(bool tabStop) override {
+        radio_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     }
 
-    TControlKind kind_;
-    bool autoSize_;
-    QPointer<QWidget> widget_;
+private:
+    QRadioButton *radio_;
+};
+
+class QtTrackBar final : public QtControl, public TTrackBarPeer {
+public:
+    QtTrackBar(QSlider *slider, TTrackBar &control) : QtControl(slider, control), slider_(slider) {
+        slider_->setTickPosition(QSlider::TicksBelow);
+        slider_->installEventFilter(new PageKeysTowardMinimum(slider_));
+        // Every notification of the user's: each step, every drag movement,
+        // and the end of a drag or key press even where the position stays.
+        const auto moved = [this, &control] {
+            control.UserMoved(slider_->value());
+        };
+        QObject::connect(slider_, &QSlider::valueChanged, slider_, moved);
+        QObject::connect(slider_, &QSlider::sliderReleased, slider_, moved);
+        QObject::connect(slider_, &QSlider::actionTriggered, slider_, moved, Qt::QueuedConnection);
+    }
+    // What the program sets is not the user's move.
+    void SetRange(int min, int max) override {
+        const QSignalBlocker quiet(slider_);
+        slider_->setRange(min, max);
+    }
+    void SetPosition(int position) override {
+        const QSignalBlocker quiet(slider_);
+        slider_->setValue(position);
+    }
+    void SetFrequency(int frequency) override { slider_->setTickInterval(frequency); }
+    void SetSteps(int lineSize, int pageSize) override {
+        slider_->setSingleStep(lineSize);
+        slider_->setPageStep(pageSize);
+    }
+
+private:
+    QSlider *slider_;
+};
+
+class QtImage final : public QtControl, public TImagePeer {
+public:
+    QtImage(ImageWidget *image, TImage &control) : QtControl(image, control), image_(image) {
+        QObject::connect(image_, &ImageWidget::Clicked, image_, [&control] { control.Click(); });
+    }
+    void SetPicture(const char *picture) override { image_->SetPicture(QtPicture(picture)); }
+    [[nodiscard]] TSize PictureSize() const override {
+        const QPixmap picture = image_->pixmap();
+        return {picture.width(), picture.height()};
+    }
+
+private:
+    ImageWidget *image_;
+};
+
+class QtGauge final : public QtControl, public TGaugePeer {
+public:
+    QtGauge(GaugeWidget *gauge, const TCGauge &control) : QtControl(gauge, control), gauge_(gauge) {}
+    void Changed() override { gauge_->Changed(); }
+
+private:
+    GaugeWidget *gauge_;
 };
 
 // ---- Forms ----
@@ -529,10 +506,40 @@ public:
                                             owner != nullptr ? PeerOf(*owner).Window() : nullptr);
     }
 
-    std::unique_ptr<TControlPeer> CreateControl(TControl &control, const TControlDesign &design, TForm &form,
-                                                TControl *parent) override {
-        QWidget *parentWidget = parent != nullptr ? QtWidget(*parent) : PeerOf(form).Client();
-        return std::make_unique<QtControlPeer>(control, design, parentWidget);
+    std::unique_ptr<TTextPeer> CreateLabel(TLabel &label, TForm &form, TControl *parent,
+                                           bool wordWrap) override {
+        // A label lies on its parent's background.
+        return std::make_unique<QtText>(new StaticTextWidget(ParentOf(form, parent), wordWrap), label);
+    }
+    std::unique_ptr<TTextPeer> CreateStaticText(TStaticText &text, TForm &form, TControl *parent,
+                                                bool wordWrap) override {
+        auto *widget = new StaticTextWidget(ParentOf(form, parent), wordWrap);
+        // A static text paints its own box (the later of two that overlap hides
+        // the earlier), except on a group box's background.
+        widget->setAutoFillBackground(parent == nullptr);
+        return std::make_unique<QtText>(widget, text);
+    }
+    std::unique_ptr<TGroupBoxPeer> CreateGroupBox(TGroupBox &group, TForm &form, TControl *parent) override {
+        return std::make_unique<QtGroupBox>(new QGroupBox(ParentOf(form, parent)), group);
+    }
+    std::unique_ptr<TBevelPeer> CreateBevel(TBevel &bevel, TForm &form, TControl *parent) override {
+        return std::make_unique<QtBevel>(new QFrame(ParentOf(form, parent)), bevel);
+    }
+    std::unique_ptr<TButtonPeer> CreateButton(TButton &button, TForm &form, TControl *parent) override {
+        return std::make_unique<QtButton>(new QPushButton(ParentOf(form, parent)), button);
+    }
+    std::unique_ptr<TRadioButtonPeer> CreateRadioButton(TRadioButton &radio, TForm &form,
+                                                        TControl *parent) override {
+        return std::make_unique<QtRadioButton>(new QRadioButton(ParentOf(form, parent)), radio);
+    }
+    std::unique_ptr<TTrackBarPeer> CreateTrackBar(TTrackBar &slider, TForm &form, TControl *parent) override {
+        return std::make_unique<QtTrackBar>(new QSlider(Qt::Horizontal, ParentOf(form, parent)), slider);
+    }
+    std::unique_ptr<TImagePeer> CreateImage(TImage &image, TForm &form, TControl *parent) override {
+        return std::make_unique<QtImage>(new ImageWidget(ParentOf(form, parent)), image);
+    }
+    std::unique_ptr<TGaugePeer> CreateGauge(TCGauge &gauge, TForm &form, TControl *parent) override {
+        return std::make_unique<QtGauge>(new GaugeWidget(ParentOf(form, parent), gauge), gauge);
     }
 
     std::unique_ptr<TMenuPeer> CreateMenu(TForm &form, bool popup) override {
@@ -562,13 +569,18 @@ public:
     void ProcessMessages() override { QCoreApplication::processEvents(); }
 
 private:
+    // Where a control's widget goes: its group box, or the form's client area.
+    static QWidget *ParentOf(const TForm &form, const TControl *parent) {
+        return parent != nullptr ? QtWidget(*parent) : PeerOf(form).Client();
+    }
+
     QtApplication application_;
 };
 
 } // namespace
 
 QWidget *QtWidget(const TControl &control) {
-    return static_cast<QtControlPeer &>(control.Peer()).Widget();
+    return dynamic_cast<const QtControl &>(control.Peer()).Widget();
 }
 
 QWidget *QtWindow(const TForm &form) {

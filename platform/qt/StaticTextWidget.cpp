@@ -2,13 +2,9 @@
 
 #include "Controls.h"
 
-#include <QEvent>
-#include <QFontMetrics>
 #include <QMouseEvent>
 
 namespace {
-
-constexpr int kBorder = 2; // the control's own margin around its text
 
 // Rich text with the mnemonic letter underlined.
 QString MnemonicHtml(const QString &caption) {
@@ -32,8 +28,8 @@ QString StripMnemonic(const QString &caption) {
     return QString::fromLatin1(StripMnemonic(caption.toLatin1().toStdString()));
 }
 
-StaticTextWidget::StaticTextWidget(QWidget *parent, Sizing sizing) : QLabel(parent), sizing_(sizing) {
-    setWordWrap(sizing == Sizing::Fixed);
+StaticTextWidget::StaticTextWidget(QWidget *parent, bool wordWrap) : QLabel(parent) {
+    setWordWrap(wordWrap);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setContentsMargins(0, 0, 0, 0);
 }
@@ -48,26 +44,11 @@ void StaticTextWidget::SetCaption(const QString &caption) {
         setText(caption);
     }
     setAccessibleName(StripMnemonic(caption));
-    Resize();
-}
-
-void StaticTextWidget::Resize() {
-    if (sizing_ == Sizing::Auto) {
-        const QFontMetrics metrics(font());
-        resize(metrics.horizontalAdvance(StripMnemonic(caption_)) + kBorder, metrics.height() + kBorder);
-    }
 }
 
 void StaticTextWidget::mouseReleaseEvent(QMouseEvent *event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->position().toPoint())) {
         emit Clicked();
-    }
-}
-
-void StaticTextWidget::changeEvent(QEvent *event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        Resize();
     }
 }

@@ -83,8 +83,18 @@ public:
     ~WidgetSet() override;
 
     std::unique_ptr<TFormPeer> CreateForm(TForm &form, const TFormDesign &design, TForm *owner) override;
-    std::unique_ptr<TControlPeer> CreateControl(TControl &control, const TControlDesign &design, TForm &form,
-                                                TControl *parent) override;
+    std::unique_ptr<TTextPeer> CreateLabel(TLabel &label, TForm &form, TControl *parent,
+                                           bool wordWrap) override;
+    std::unique_ptr<TTextPeer> CreateStaticText(TStaticText &text, TForm &form, TControl *parent,
+                                                bool wordWrap) override;
+    std::unique_ptr<TGroupBoxPeer> CreateGroupBox(TGroupBox &group, TForm &form, TControl *parent) override;
+    std::unique_ptr<TBevelPeer> CreateBevel(TBevel &bevel, TForm &form, TControl *parent) override;
+    std::unique_ptr<TButtonPeer> CreateButton(TButton &button, TForm &form, TControl *parent) override;
+    std::unique_ptr<TRadioButtonPeer> CreateRadioButton(TRadioButton &radio, TForm &form,
+                                                        TControl *parent) override;
+    std::unique_ptr<TTrackBarPeer> CreateTrackBar(TTrackBar &slider, TForm &form, TControl *parent) override;
+    std::unique_ptr<TImagePeer> CreateImage(TImage &image, TForm &form, TControl *parent) override;
+    std::unique_ptr<TGaugePeer> CreateGauge(TCGauge &gauge, TForm &form, TControl *parent) override;
     std::unique_ptr<TMenuPeer> CreateMenu(TForm &form, bool popup) override;
     std::unique_ptr<TTimerPeer> CreateTimer(std::function<void()> tick) override;
     std::unique_ptr<TImageListPeer> CreateImageList() override;
@@ -216,14 +226,15 @@ private:
 
 // ---- Controls ----
 
-class Control final : public TControlPeer {
+// What every control does with its window; one class per kind derives from
+// it and from that kind's peer interface.
+class Control : public virtual TControlPeer {
 public:
-    Control(Form &form, TControl &control, const TControlDesign &design, Control *parent);
     ~Control() override;
+    Control(const Control &) = delete;
+    Control &operator=(const Control &) = delete;
 
-    void SetCaption(const std::string &caption) override;
     void SetBounds(const TRect &bounds) override;
-    [[nodiscard]] TRect Bounds() const override;
     void SetEnabled(bool enabled) override;
     void SetVisible(bool visible) override;
     void SetHint(const std::string &hint) override;
@@ -234,71 +245,69 @@ public:
     void SetAccessibleName(const std::string &name) override;
     void PresentAsLink() override;
     void PresentAsDecoration() override;
-    void SetDefault(bool isDefault) override;
-    void SetChecked(bool checked) override;
-    [[nodiscard]] bool Checked() const override;
-    void SetRange(int min, int max) override;
-    void SetPosition(int position) override;
-    [[nodiscard]] int Position() const override;
-    void SetFrequency(int frequency) override;
-    void SetSteps(int lineSize, int pageSize) override;
-    void SetProgress(int progress) override;
-    void SetForeColor(TColor color) override;
-    void SetPicture(const char *picture) override;
-    [[nodiscard]] TTextTail LastLine() const override;
 
     [[nodiscard]] HWND Handle() const { return window_; }
-    [[nodiscard]] TControlKind Kind() const { return kind_; }
     [[nodiscard]] TControl &Object() const { return control_; }
     [[nodiscard]] Control *ParentControl() const { return parent_; }
     // A WM_COMMAND notification, a trackbar's WM_HSCROLL.
-    void Command(WORD code);
-    void Scrolled();
+    virtual void Command(WORD /*code*/) {}
+    virtual void Scrolled() {}
     // WM_CTLCOLORSTATIC and WM_CTLCOLORBTN: the text colour and the background.
     HBRUSH Colours(HDC dc) const;
     // The form moved to a monitor of another resolution.
     void DpiChanged();
     // Takes the focus by Tab now: enabled, shown and a tab stop.
     [[nodiscard]] bool IsTabStop() const;
-    [[nodiscard]] bool IsPushButton() const { return kind_ == TControlKind::Button; }
-    [[nodiscard]] bool IsRadioButton() const { return kind_ == TControlKind::RadioButton; }
-    // Checks a radio button as a click does: the others of its group go, and
-    // OnClick runs if it was not checked.
-    void Select();
+    [[nodiscard]] virtual bool IsPushButton() const { return false; }
+    [[nodiscard]] virtual bool IsRadioButton() const { return false; }
+    // The user chose it with the arrow keys (radio buttons).
+    virtual void Select() {}
 
-    // What the gauge and picture windows draw.
-    void PaintGauge(HDC dc, const RECT &client) const;
-    void PaintPicture(HDC dc, const RECT &client) const;
+protected:
+    // A window of a system class, or of the back end's own (`ownClass`).
+    Control(Form &form, TControl &control, Control *parent, const char *className, DWORD style,
+            bool ownClass = false);
+
+    [[nodiscard]] Form &OwnerForm() const { return form_; }
+    [[nodiscard]] HFONT Font() const { return font_; }
+    // Messages every kind may want first; true when handled.
+    virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
+    // Own classes: what the window draws, and a left click inside it.
+    virtual void Paint(HDC /*dc*/, const RECT & /*client*/) const {}
+    virtual void LeftClicked() {}
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR data);
     static LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool HandleCommon(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
+    LRESULT HandleOwnClass(UINT message, WPARAM wParam, LPARAM lParam);
     void Place();
     void ApplyFont();
-    // The size an auto-sized text or a picture takes, in pixels at the form's resolution.
-    [[nodiscard]] SIZE NaturalSize() const;
     [[nodiscard]] TPoint Origin() const; // the parent's top-left corner in the form
-    [[nodiscard]] std::vector<Control *> RadioGroup() const;
-    void SetCheckState(bool checked);
 
     Form &form_;
     TControl &control_;
-    TControlKind kind_;
-    bool autoSize_;
     Control *parent_;
+    bool ownClass_;
     HWND window_ = nullptr;
     TRect bounds_;
     TFontLook look_;
     HFONT font_ = nullptr;
     TCursor cursor_ = TCursor::Default;
-    std::string caption_;
-    bool checked_ = false;
-    int progress_ = 0;
-    TColor foreColor_ = clRed;
-    const char *picture_ = nullptr;
 };
+
+// The controls of each kind (ControlPeers.cpp).
+[[nodiscard]] std::unique_ptr<TTextPeer> MakeText(Form &form, TControl &control, Control *parent,
+                                                  bool wordWrap);
+[[nodiscard]] std::unique_ptr<TGroupBoxPeer> MakeGroupBox(Form &form, TGroupBox &group, Control *parent);
+[[nodiscard]] std::unique_ptr<TBevelPeer> MakeBevel(Form &form, TBevel &bevel, Control *parent);
+[[nodiscard]] std::unique_ptr<TButtonPeer> MakeButton(Form &form, TButton &button, Control *parent);
+[[nodiscard]] std::unique_ptr<TRadioButtonPeer> MakeRadioButton(Form &form, TRadioButton &radio,
+                                                                Control *parent);
+[[nodiscard]] std::unique_ptr<TTrackBarPeer> MakeTrackBar(Form &form, TTrackBar &slider, Control *parent);
+[[nodiscard]] std::unique_ptr<TImagePeer> MakeImage(Form &form, TImage &image, Control *parent);
+[[nodiscard]] std::unique_ptr<TGaugePeer> MakeGauge(Form &form, TCGauge &gauge, Control *parent);
 
 // ---- Menus, timers, pictures, notification area ----
 

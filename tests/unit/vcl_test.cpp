@@ -18,17 +18,10 @@
 
 namespace {
 
-struct ControlRecord {
-    std::vector<int> progress; // every progress handed to a gauge
-    int position = 0;
-};
-
-class RecordingControl final : public TControlPeer {
+// Every control's peer: shows nothing.
+class RecordingControl : public virtual TControlPeer {
 public:
-    explicit RecordingControl(ControlRecord &record) : record_(record) {}
-    void SetCaption(const std::string & /*caption*/) override {}
-    void SetBounds(const TRect &bounds) override { bounds_ = bounds; }
-    [[nodiscard]] TRect Bounds() const override { return bounds_; }
+    void SetBounds(const TRect & /*bounds*/) override {}
     void SetEnabled(bool /*enabled*/) override {}
     void SetVisible(bool /*visible*/) override {}
     void SetHint(const std::string & /*hint*/) override {}
@@ -39,13 +32,64 @@ public:
     void SetAccessibleName(const std::string & /*name*/) override {}
     void PresentAsLink() override {}
     void PresentAsDecoration() override {}
-    void SetPosition(int position) override { record_.position = position; }
-    [[nodiscard]] int Position() const override { return record_.position; }
-    void SetProgress(int progress) override { record_.progress.push_back(progress); }
+};
+
+class RecordingText final : public RecordingControl, public TTextPeer {
+public:
+    void SetCaption(const std::string &caption) override { caption_ = caption; }
+    // Six pixels a character, thirteen high.
+    [[nodiscard]] TSize TextExtent() const override { return {static_cast<int>(caption_.size()) * 6, 13}; }
+    [[nodiscard]] TTextTail LastLine() const override { return {}; }
 
 private:
-    ControlRecord &record_;
-    TRect bounds_;
+    std::string caption_;
+};
+
+class RecordingGroupBox final : public RecordingControl, public TGroupBoxPeer {
+public:
+    void SetCaption(const std::string & /*caption*/) override {}
+};
+
+class RecordingBevel final : public RecordingControl, public TBevelPeer {};
+
+class RecordingButton final : public RecordingControl, public TButtonPeer {
+public:
+    void SetCaption(const std::string & /*caption*/) override {}
+    void SetDefault(bool /*isDefault*/) override {}
+};
+
+class RecordingRadioButton final : public RecordingControl, public TRadioButtonPeer {
+public:
+    void SetCaption(const std::string & /*caption*/) override {}
+    void SetChecked(bool checked) override { shownChecked = checked; }
+    void SetTabStop(bool /*tabStop*/) override {}
+    bool shownChecked = false;
+};
+
+class RecordingTrackBar final : public RecordingControl, public TTrackBarPeer {
+public:
+    void SetRange(int /*min*/, int /*max*/) override {}
+    void SetPosition(int position) override { shownPosition = position; }
+    void SetFrequency(int /*frequency*/) override {}
+    void SetSteps(int /*lineSize*/, int /*pageSize*/) override {}
+    int shownPosition = 0;
+};
+
+class RecordingImage final : public RecordingControl, public TImagePeer {
+public:
+    void SetPicture(const char * /*picture*/) override {}
+    [[nodiscard]] TSize PictureSize() const override { return {32, 32}; }
+};
+
+// Records the progress the gauge had at each time it was to be drawn again.
+class RecordingGauge final : public RecordingControl, public TGaugePeer {
+public:
+    explicit RecordingGauge(const TCGauge &gauge) : gauge_(gauge) {}
+    void Changed() override { drawn.push_back(gauge_.Progress()); }
+    std::vector<int> drawn;
+
+private:
+    const TCGauge &gauge_;
 };
 
 class RecordingForm final : public TFormPeer {
@@ -99,9 +143,47 @@ public:
                                           TForm * /*owner*/) override {
         return std::make_unique<RecordingForm>(form);
     }
-    std::unique_ptr<TControlPeer> CreateControl(TControl & /*control*/, const TControlDesign & /*design*/,
-                                                TForm & /*form*/, TControl * /*parent*/) override {
-        return std::make_unique<RecordingControl>(controls.emplace_back());
+    std::unique_ptr<TTextPeer> CreateLabel(TLabel & /*label*/, TForm & /*form*/, TControl * /*parent*/,
+                                           bool /*wordWrap*/) override {
+        return std::make_unique<RecordingText>();
+    }
+    std::unique_ptr<TTextPeer> CreateStaticText(TStaticText & /*text*/, TForm & /*form*/,
+                                                TControl * /*parent*/, bool /*wordWrap*/) override {
+        return std::make_unique<RecordingText>();
+    }
+    std::unique_ptr<TGroupBoxPeer> CreateGroupBox(TGroupBox & /*group*/, TForm & /*form*/,
+                                                  TControl * /*parent*/) override {
+        return std::make_unique<RecordingGroupBox>();
+    }
+    std::unique_ptr<TBevelPeer> CreateBevel(TBevel & /*bevel*/, TForm & /*form*/,
+                                            TControl * /*parent*/) override {
+        return std::make_unique<RecordingBevel>();
+    }
+    std::unique_ptr<TButtonPeer> CreateButton(TButton & /*button*/, TForm & /*form*/,
+                                              TControl * /*parent*/) override {
+        return std::make_unique<RecordingButton>();
+    }
+    std::unique_ptr<TRadioButtonPeer> CreateRadioButton(TRadioButton & /*radio*/, TForm & /*form*/,
+                                                        TControl * /*parent*/) override {
+        auto peer = std::make_unique<RecordingRadioButton>();
+        radios.push_back(peer.get());
+        return peer;
+    }
+    std::unique_ptr<TTrackBarPeer> CreateTrackBar(TTrackBar & /*slider*/, TForm & /*form*/,
+                                                  TControl * /*parent*/) override {
+        auto peer = std::make_unique<RecordingTrackBar>();
+        lastTrackBar = peer.get();
+        return peer;
+    }
+    std::unique_ptr<TImagePeer> CreateImage(TImage & /*image*/, TForm & /*form*/,
+                                            TControl * /*parent*/) override {
+        return std::make_unique<RecordingImage>();
+    }
+    std::unique_ptr<TGaugePeer> CreateGauge(TCGauge &gauge, TForm & /*form*/,
+                                            TControl * /*parent*/) override {
+        auto peer = std::make_unique<RecordingGauge>(gauge);
+        lastGauge = peer.get();
+        return peer;
     }
     std::unique_ptr<TMenuPeer> CreateMenu(TForm & /*form*/, bool /*popup*/) override {
         auto menu = std::make_unique<NoMenu>();
@@ -128,7 +210,9 @@ public:
         }
     }
 
-    std::deque<ControlRecord> controls; // stable addresses
+    RecordingGauge *lastGauge = nullptr;
+    RecordingTrackBar *lastTrackBar = nullptr;
+    std::vector<RecordingRadioButton *> radios;
     std::deque<std::function<void()>> posted;
     NoMenu *lastMenu = nullptr;
     RecordingErrorBox errors;
@@ -189,15 +273,51 @@ TEST_F(Vcl, AReleasedWindowGoesOnceTheEventIsOverAndItsOwnerNoLongerHasIt) {
     EXPECT_TRUE(keptGone);
 }
 
-TEST_F(Vcl, TheGaugeIsToldOnlyOfChangesWithinItsRange) {
+TEST_F(Vcl, TheGaugeIsDrawnAgainOnlyOnChangesWithinItsRange) {
     Window window;
     auto *gauge = window.Own<TCGauge>(window, nullptr, "CGauge1");
-    const ControlRecord &peer = Widgets().controls.back();
+    const RecordingGauge &peer = *Widgets().lastGauge;
     for (const int progress : {0, 5, 5, 101, 100, -3}) {
         gauge->SetProgress(progress);
     }
-    EXPECT_EQ(peer.progress, (std::vector<int>{0, 5, 100, 0})); // the first is the initial value
+    EXPECT_EQ(peer.drawn, (std::vector<int>{5, 100, 0}));
     EXPECT_EQ(gauge->Progress(), 0);
+    gauge->SetForeColor(clBlue);
+    gauge->SetForeColor(clBlue);
+    EXPECT_EQ(peer.drawn.size(), 4U);
+}
+
+TEST_F(Vcl, AnAutoSizedTextTakesItsTextsSizeAndAStaticTextItsMargin) {
+    Window window;
+    auto *label = window.Own<TLabel>(window, nullptr, "Label1", true);
+    auto *text = window.Own<TStaticText>(window, nullptr, "StaticText1", true);
+    auto *fixed = window.Own<TStaticText>(window, nullptr, "StaticText2", false);
+    for (TControl *control : std::initializer_list<TControl *>{label, text, fixed}) {
+        control->SetBounds({10, 20, 100, 30});
+        control->SetCaption("abcd");
+    }
+    EXPECT_EQ(label->BoundsRect(), (TRect{10, 20, 24, 13}));
+    EXPECT_EQ(text->BoundsRect(), (TRect{10, 20, 24 + 2, 13 + 2}));
+    EXPECT_EQ(fixed->BoundsRect(), (TRect{10, 20, 100, 30}));
+}
+
+TEST_F(Vcl, OnlyBecomingCheckedRunsARadioButtonsClick) {
+    Window window;
+    auto *first = window.Own<TRadioButton>(window, nullptr, "First");
+    auto *second = window.Own<TRadioButton>(window, nullptr, "Second");
+    int clicks = 0;
+    first->OnClick = [&](TObject *) {
+        ++clicks;
+    };
+    first->UserChecked();
+    first->UserChecked();
+    EXPECT_EQ(clicks, 1);
+    second->SetChecked(true);
+    EXPECT_FALSE(first->Checked());
+    EXPECT_FALSE(Widgets().radios[0]->shownChecked);
+    EXPECT_TRUE(Widgets().radios[1]->shownChecked);
+    first->SetChecked(true);
+    EXPECT_EQ(clicks, 2);
 }
 
 // Every back end draws the gauge's text this way: readable over either part.
@@ -215,15 +335,26 @@ TEST(GaugeDrawing, TextStandsOutOverBothParts) {
     }
 }
 
-TEST_F(Vcl, TheSliderHoldsItsPositionWithinItsRange) {
+TEST_F(Vcl, TheSliderHoldsItsPositionWithinItsRangeAndEveryChangeNotifies) {
     Window window;
     auto *slider = window.Own<TTrackBar>(window, nullptr, "TrackBar1");
-    slider->SetMin(1);
+    int changes = 0;
+    slider->OnChange = [&](TObject *) {
+        ++changes;
+    };
+    slider->SetMin(1); // the position follows: a change
+    EXPECT_EQ(changes, 1);
     slider->SetMax(20);
     slider->SetPosition(25);
     EXPECT_EQ(slider->Position(), 20);
+    EXPECT_EQ(Widgets().lastTrackBar->shownPosition, 20);
     slider->SetPosition(0);
     EXPECT_EQ(slider->Position(), 1);
+    EXPECT_EQ(changes, 3);
+    slider->SetPosition(1);
+    EXPECT_EQ(changes, 3);
+    slider->UserMoved(1); // the end of a key press where the position stays
+    EXPECT_EQ(changes, 4);
 }
 
 TEST_F(Vcl, ARefusedTrayIconStaysHiddenWithTheShellsMessage) {

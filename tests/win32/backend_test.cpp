@@ -169,7 +169,7 @@ TEST(Controls, AutoSizedTextsAndPicturesTakeTheSizeOfWhatTheyShow) {
 
 TEST(Controls, LastLineOfAWrappedTextIsWhereTheControlDrawsIt) {
     auto form = MakeForm();
-    const TTextTail last = form->Wrapped->Peer().LastLine();
+    const TTextTail last = form->Wrapped->TextPeer().LastLine();
     EXPECT_GT(last.Top, 0.0) << "the text takes more than one line";
     EXPECT_GT(last.Width, 0.0);
     EXPECT_LT(last.Width, 100.0);
