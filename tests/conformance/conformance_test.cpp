@@ -8,6 +8,7 @@
 #include "Components.h"
 #include "ErrorText.h"
 #include "FormTable.h"
+#include "MainWindowFixture.h"
 #include "MainWindowTexts.h"
 #include "Program.h"
 #include "Unit1.h"
@@ -29,60 +30,16 @@ namespace {
 
 constexpr int kOuterWidth = kClientWidth + 2 * kDesignedFrameWidth;
 
-// Puts a box in as the application's error box for its lifetime.
-class ErrorBoxInUse {
-public:
-    explicit ErrorBoxInUse(ErrorBox &box) { Application->SetErrorBox(box); }
-    ~ErrorBoxInUse() { Application->SetErrorBox(Application->Widgets().StandardErrorBox()); }
-    ErrorBoxInUse(const ErrorBoxInUse &) = delete;
-    ErrorBoxInUse &operator=(const ErrorBoxInUse &) = delete;
-};
-
-// A main window over stand-ins for memory, heap, sound, shell, tray and exit.
-struct MainWindow : testing::Test {
-    explicit MainWindow(bool heapOpen = false, bool trayAvailable = true) : heap(heapOpen) {
-        MainWindowServices services;
-        services.memoryStatus = [this](MEMORYSTATUS &status) {
-            memory.Fill(status);
-        };
-        services.notificationArea = [this, trayAvailable] {
-            auto area = std::make_unique<FakeNotificationArea>(trayAvailable);
-            tray = area.get();
-            return area;
-        };
-        services.sound = &sound;
-        services.shell = &shell;
-        services.heap = &heap;
-        services.endProgram = [this](int status) {
-            endedWith = status;
-        };
-        window = std::make_unique<TForm1>(std::move(services));
-    }
-    ~MainWindow() override {
-        // A pass may outlive the window, never the heap it writes into.
-        window.reset();
-        heap.Open();
-        heap.WaitUntilIdle();
-        ProcessEvents();
-    }
-    MainWindow(const MainWindow &) = delete;
-    MainWindow &operator=(const MainWindow &) = delete;
+// A main window whose passes wait for the test to open the heap.
+struct MainWindow : testing::Test, MainWindowFixture {
+    explicit MainWindow(bool trayAvailable = true) : MainWindowFixture(false, trayAvailable) {}
+    ~MainWindow() override { ProcessEvents(); }
 
     [[nodiscard]] TForm1 &W() const { return *window; }
 
     bool WaitForStandby() {
         return ProcessEventsUntil([this] { return W().Button1->Caption() == kGo; });
     }
-
-    FakeMemory memory;
-    CountingSound sound;
-    RecordingShell shell;
-    GatedHeap heap;
-    RecordingErrorBox errors;
-    ErrorBoxInUse errorsInUse{errors};
-    FakeNotificationArea *tray = nullptr;
-    std::optional<int> endedWith;
-    std::unique_ptr<TForm1> window;
 };
 
 void ExpectStandby(const TForm1 &w) {
@@ -321,7 +278,7 @@ TEST_F(MainWindow, GoToTrayShowsTheIconWithItsTooltipAndRestoreTakesItAway) {
 }
 
 struct RefusedTray : MainWindow {
-    RefusedTray() : MainWindow(false, false) {}
+    RefusedTray() : MainWindow(false) {}
 };
 
 TEST_F(RefusedTray, ShowsTheErrorBoxAndTheWindowStays) {
