@@ -50,7 +50,7 @@ QPixmap QtPicture(const char *name) {
         return true;
     }();
     Q_UNUSED(registered);
-    return QPixmap(QStringLiteral(":/pictures/") + QString::fromLatin1(name) + QStringLiteral(".xpm"));
+    return {QStringLiteral(":/pictures/") + QString::fromLatin1(name) + QStringLiteral(".xpm")};
 }
 
 namespace {
