@@ -10,6 +10,7 @@
 #include "FormTable.h"
 #include "MainWindowFixture.h"
 #include "MainWindowTexts.h"
+#include "PassRun.h"
 #include "Program.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -173,7 +174,7 @@ TEST_F(MainWindow, GoClickedRunsAPassThatEndsInStandbyWithTheBeep) {
     heap.Open();
     ASSERT_TRUE(WaitForStandby());
     ExpectStandby(W());
-    EXPECT_EQ(W().FreeThread, nullptr);
+    EXPECT_FALSE(W().Pass->Running());
     EXPECT_EQ(sound.plays, 1);
     EXPECT_EQ(W().CGauge1->Progress(), 9);
     EXPECT_EQ(W().CGauge1->ForeColor(), clRed);
@@ -219,7 +220,7 @@ TEST_F(MainWindow, AManualPassSaysWhatItAttempts) {
 TEST_F(MainWindow, OnlyTheExactGoCaptionStartsAPass) {
     W().Button1->SetCaption("&go!"); // differs in letter case: counts as freeing
     ClickControl(*W().Button1);
-    EXPECT_EQ(W().FreeThread, nullptr);
+    EXPECT_FALSE(W().Pass->Running());
     EXPECT_TRUE(W().AutoFree->Enabled());
     EXPECT_EQ(sound.plays, 0);
 }

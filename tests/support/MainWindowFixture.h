@@ -4,6 +4,7 @@
 // recorded; no toolkit, for the window tests of every back end.
 
 #include "Forms.h"
+#include "GatedHeap.h"
 #include "Unit1.h"
 #include "WindowFakes.h"
 
