@@ -201,8 +201,8 @@ bool StatusNotifierHostRuns() {
            reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
 }
 
-StatusNotifierItem::StatusNotifierItem(const QIcon &icon, const QString &toolTip, QMenu *menu)
-    : bus_(QDBusConnection::sessionBus()), icon_(icon), toolTip_(toolTip) {
+StatusNotifierItem::StatusNotifierItem(QIcon icon, QString toolTip, QMenu *menu)
+    : bus_(QDBusConnection::sessionBus()), icon_(std::move(icon)), toolTip_(std::move(toolTip)) {
     RegisterStatusNotifierTypes();
     static int itemsMade = 0;
     serviceName_ = QStringLiteral("org.kde.StatusNotifierItem-%1-%2")

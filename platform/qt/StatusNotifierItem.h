@@ -19,7 +19,7 @@ class StatusNotifierItem : public QObject {
 public:
     // Publishes the item and registers it with the watcher; Registered()
     // tells whether the watcher took it.
-    StatusNotifierItem(const QIcon &icon, const QString &toolTip, QMenu *menu);
+    StatusNotifierItem(QIcon icon, QString toolTip, QMenu *menu);
     ~StatusNotifierItem() override;
     StatusNotifierItem(const StatusNotifierItem &) = delete;
     StatusNotifierItem &operator=(const StatusNotifierItem &) = delete;
