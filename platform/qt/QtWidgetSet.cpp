@@ -211,7 +211,9 @@ private:
 class QtRadioButton final : public QtControl, public TRadioButtonPeer {
 public:
     QtRadioButton(QRadioButton *radio, TRadioButton &control) : QtControl(radio, control), radio_(radio) {
-        radio_->setAutoExclusive(false); // the class library checks one of the group
+        // Left auto-exclusive, as a radio button is: screen readers are told
+        // its role from it, and the arrow keys move the check through the
+        // group. The class library keeps the same one checked.
         QObject::connect(radio_, &QRadioButton::clicked, radio_, [&control] { control.UserChecked(); });
     }
     void SetCaption(const std::string &caption) override { SetButtonText(*radio_, caption); }

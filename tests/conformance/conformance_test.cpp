@@ -407,6 +407,16 @@ TEST_F(MainWindow, ARadioButtonReportsAClickOnlyWhenItBecomesChecked) {
     W().AutoFree->SetChecked(true);
     EXPECT_EQ(autoClicks, 1);
     EXPECT_EQ(manualClicks, 1);
+
+    // The arrows move the check through the group, each a click.
+    W().AutoFree->SetFocus();
+    PressKey(W(), TKey::Right);
+    EXPECT_TRUE(ShownControlOf(*W().ManualFree).Checked);
+    EXPECT_FALSE(ShownControlOf(*W().AutoFree).Checked);
+    EXPECT_EQ(manualClicks, 2);
+    PressKey(W(), TKey::Left);
+    EXPECT_TRUE(ShownControlOf(*W().AutoFree).Checked);
+    EXPECT_EQ(autoClicks, 2);
 }
 
 // A position set by the program notifies the slider's handler when it changes.
