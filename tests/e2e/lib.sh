@@ -378,21 +378,6 @@ xfce_panel_icon_square() {
   return 1
 }
 
-# The menu a panel opened: "X Y WIDTH HEIGHT" of a shown window that is not
-# in $1 (the shown windows before, one id a line) and is large enough to hold
-# entries. Fails while there is none.
-panel_menu() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    grep -qx "$id" <<<"$1" && continue
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    (( WIDTH >= 40 && HEIGHT >= 30 && HEIGHT < 400 )) || continue
-    echo "$X $Y $WIDTH $HEIGHT"
-    return 0
-  done
-  return 1
-}
-
 # Ends the panel; its tray plug-in, which owns the watcher, goes with it.
 stop_xfce_panel() {
   kill "$PANEL" 2>/dev/null || true

@@ -142,31 +142,21 @@ wait_until eval '! popup_at' || check_failed "Escape did not close the pop-up me
 main_window_shown && check_failed "the pop-up menu brought the window back"
 
 # --- the panel's own menu, by real clicks: Restore, then Exit ---
-# The panel draws the menu from the exported one; the first entry, "Exit",
-# sits in its upper half and "Restore" in its lower half. The window is
-# still in the tray.
-menu_entry_at() { echo "$((MENU_X + MENU_WIDTH / 2)) $((MENU_Y + MENU_HEIGHT * (2 * $1 - 1) / 4))"; }
-open_panel_menu() {
-  local before
-  before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
-  xdotool mousemove $icon_at click 3
-  MENU=$(wait_for panel_menu "$before") || fail "a right click on the panel's icon opened no menu"
-  read -r MENU_X MENU_Y MENU_WIDTH MENU_HEIGHT <<<"$MENU"
+sni_activate "$ITEM" >/dev/null || check_failed "Activate failed"
+expect_restored "Activate after the pop-up menu"
+HOST=xfce-panel
+TRAY_AREA="1024x${size}+0+${y}"
+MENU_AREA="1024x$((768 - size))+0+$size" # the panel's menus open below it
+MENU_BUTTON=3
+host_screenshot() { import -window root "$1"; }
+host_click() { xdotool mousemove "$1" "$2" click "$3"; }
+# The pointer leaves the icon first: the panel's tooltip must not stand
+# where the menu will open.
+host_go_to_tray() {
+  xdotool mousemove 600 500
+  go_to_tray
 }
-open_panel_menu
-import -window root "$ARTIFACTS/tray-status-notifier-panel-menu.png"
-(( MENU_HEIGHT >= 30 && MENU_HEIGHT <= 120 )) || check_failed "the panel's menu is $MENU_HEIGHT pixels high for two entries"
-xdotool mousemove $(menu_entry_at 2) click 1
-expect_restored "Restore in the panel's menu"
-
-go_to_tray
-wait_until icon_drawn || fail "the panel did not draw the icon again"
-open_panel_menu
-xdotool mousemove $(menu_entry_at 1) click 1
-wait_until eval '! kill -0 "$APP"' || fail "Exit in the panel's menu did not end the program"
-status=0
-wait "$APP" || status=$?
-[[ $status -eq 0 ]] || check_failed "Exit in the panel's menu ended the program with status $status"
+restore_and_exit_through_host_menu "Xfce's panel"
 wait_until eval '[[ -z $(sni_registered_items) ]]' ||
   check_failed "the item stayed on the bus after Exit: $(sni_registered_items)"
 [[ -s "$WORK/err" ]] && check_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
