@@ -558,36 +558,51 @@ private:
 
 } // namespace
 
-std::unique_ptr<TTextPeer> MakeText(Form &form, TControl &control, Control *parent, bool wordWrap) {
-    return std::make_unique<Text>(form, control, parent, wordWrap);
+namespace {
+
+Control *ParentOf(TControl *parent) {
+    return parent != nullptr ? &dynamic_cast<Control &>(parent->Peer()) : nullptr;
 }
 
-std::unique_ptr<TGroupBoxPeer> MakeGroupBox(Form &form, TGroupBox &group, Control *parent) {
-    return std::make_unique<GroupBox>(form, group, parent);
+} // namespace
+
+std::unique_ptr<TTextPeer> WidgetSet::CreateLabel(TLabel &label, TForm &form, TControl *parent,
+                                                  bool wordWrap) {
+    return std::make_unique<Text>(FormPeerOf(form), label, ParentOf(parent), wordWrap);
 }
 
-std::unique_ptr<TBevelPeer> MakeBevel(Form &form, TBevel &bevel, Control *parent) {
-    return std::make_unique<Bevel>(form, bevel, parent);
+std::unique_ptr<TTextPeer> WidgetSet::CreateStaticText(TStaticText &text, TForm &form, TControl *parent,
+                                                       bool wordWrap) {
+    return std::make_unique<Text>(FormPeerOf(form), text, ParentOf(parent), wordWrap);
 }
 
-std::unique_ptr<TButtonPeer> MakeButton(Form &form, TButton &button, Control *parent) {
-    return std::make_unique<Button>(form, button, parent);
+std::unique_ptr<TGroupBoxPeer> WidgetSet::CreateGroupBox(TGroupBox &group, TForm &form, TControl *parent) {
+    return std::make_unique<GroupBox>(FormPeerOf(form), group, ParentOf(parent));
 }
 
-std::unique_ptr<TRadioButtonPeer> MakeRadioButton(Form &form, TRadioButton &radio, Control *parent) {
-    return std::make_unique<RadioButton>(form, radio, parent);
+std::unique_ptr<TBevelPeer> WidgetSet::CreateBevel(TBevel &bevel, TForm &form, TControl *parent) {
+    return std::make_unique<Bevel>(FormPeerOf(form), bevel, ParentOf(parent));
 }
 
-std::unique_ptr<TTrackBarPeer> MakeTrackBar(Form &form, TTrackBar &slider, Control *parent) {
-    return std::make_unique<TrackBar>(form, slider, parent);
+std::unique_ptr<TButtonPeer> WidgetSet::CreateButton(TButton &button, TForm &form, TControl *parent) {
+    return std::make_unique<Button>(FormPeerOf(form), button, ParentOf(parent));
 }
 
-std::unique_ptr<TImagePeer> MakeImage(Form &form, TImage &image, Control *parent) {
-    return std::make_unique<Image>(form, image, parent);
+std::unique_ptr<TRadioButtonPeer> WidgetSet::CreateRadioButton(TRadioButton &radio, TForm &form,
+                                                               TControl *parent) {
+    return std::make_unique<RadioButton>(FormPeerOf(form), radio, ParentOf(parent));
 }
 
-std::unique_ptr<TGaugePeer> MakeGauge(Form &form, TCGauge &gauge, Control *parent) {
-    return std::make_unique<Gauge>(form, gauge, parent);
+std::unique_ptr<TTrackBarPeer> WidgetSet::CreateTrackBar(TTrackBar &slider, TForm &form, TControl *parent) {
+    return std::make_unique<TrackBar>(FormPeerOf(form), slider, ParentOf(parent));
+}
+
+std::unique_ptr<TImagePeer> WidgetSet::CreateImage(TImage &image, TForm &form, TControl *parent) {
+    return std::make_unique<Image>(FormPeerOf(form), image, ParentOf(parent));
+}
+
+std::unique_ptr<TGaugePeer> WidgetSet::CreateGauge(TCGauge &gauge, TForm &form, TControl *parent) {
+    return std::make_unique<Gauge>(FormPeerOf(form), gauge, ParentOf(parent));
 }
 
 } // namespace win32

@@ -125,53 +125,6 @@ std::unique_ptr<TFormPeer> WidgetSet::CreateForm(TForm &form, const TFormDesign 
     return std::make_unique<Form>(*this, form, design, owner != nullptr ? &FormPeerOf(*owner) : nullptr);
 }
 
-namespace {
-
-Control *ParentOf(TControl *parent) {
-    return parent != nullptr ? &dynamic_cast<Control &>(parent->Peer()) : nullptr;
-}
-
-} // namespace
-
-std::unique_ptr<TTextPeer> WidgetSet::CreateLabel(TLabel &label, TForm &form, TControl *parent,
-                                                  bool wordWrap) {
-    return MakeText(FormPeerOf(form), label, ParentOf(parent), wordWrap);
-}
-
-std::unique_ptr<TTextPeer> WidgetSet::CreateStaticText(TStaticText &text, TForm &form, TControl *parent,
-                                                       bool wordWrap) {
-    return MakeText(FormPeerOf(form), text, ParentOf(parent), wordWrap);
-}
-
-std::unique_ptr<TGroupBoxPeer> WidgetSet::CreateGroupBox(TGroupBox &group, TForm &form, TControl *parent) {
-    return MakeGroupBox(FormPeerOf(form), group, ParentOf(parent));
-}
-
-std::unique_ptr<TBevelPeer> WidgetSet::CreateBevel(TBevel &bevel, TForm &form, TControl *parent) {
-    return MakeBevel(FormPeerOf(form), bevel, ParentOf(parent));
-}
-
-std::unique_ptr<TButtonPeer> WidgetSet::CreateButton(TButton &button, TForm &form, TControl *parent) {
-    return MakeButton(FormPeerOf(form), button, ParentOf(parent));
-}
-
-std::unique_ptr<TRadioButtonPeer> WidgetSet::CreateRadioButton(TRadioButton &radio, TForm &form,
-                                                               TControl *parent) {
-    return MakeRadioButton(FormPeerOf(form), radio, ParentOf(parent));
-}
-
-std::unique_ptr<TTrackBarPeer> WidgetSet::CreateTrackBar(TTrackBar &slider, TForm &form, TControl *parent) {
-    return MakeTrackBar(FormPeerOf(form), slider, ParentOf(parent));
-}
-
-std::unique_ptr<TImagePeer> WidgetSet::CreateImage(TImage &image, TForm &form, TControl *parent) {
-    return MakeImage(FormPeerOf(form), image, ParentOf(parent));
-}
-
-std::unique_ptr<TGaugePeer> WidgetSet::CreateGauge(TCGauge &gauge, TForm &form, TControl *parent) {
-    return MakeGauge(FormPeerOf(form), gauge, ParentOf(parent));
-}
-
 std::unique_ptr<TMenuPeer> WidgetSet::CreateMenu(TForm &form, bool popup) {
     return MakeMenu(*this, FormPeerOf(form), popup);
 }

@@ -83,6 +83,7 @@ public:
     ~WidgetSet() override;
 
     std::unique_ptr<TFormPeer> CreateForm(TForm &form, const TFormDesign &design, TForm *owner) override;
+    // The controls, made in ControlPeers.cpp beside their classes.
     std::unique_ptr<TTextPeer> CreateLabel(TLabel &label, TForm &form, TControl *parent,
                                            bool wordWrap) override;
     std::unique_ptr<TTextPeer> CreateStaticText(TStaticText &text, TForm &form, TControl *parent,
@@ -296,18 +297,6 @@ private:
     HFONT font_ = nullptr;
     TCursor cursor_ = TCursor::Default;
 };
-
-// The controls of each kind (ControlPeers.cpp).
-[[nodiscard]] std::unique_ptr<TTextPeer> MakeText(Form &form, TControl &control, Control *parent,
-                                                  bool wordWrap);
-[[nodiscard]] std::unique_ptr<TGroupBoxPeer> MakeGroupBox(Form &form, TGroupBox &group, Control *parent);
-[[nodiscard]] std::unique_ptr<TBevelPeer> MakeBevel(Form &form, TBevel &bevel, Control *parent);
-[[nodiscard]] std::unique_ptr<TButtonPeer> MakeButton(Form &form, TButton &button, Control *parent);
-[[nodiscard]] std::unique_ptr<TRadioButtonPeer> MakeRadioButton(Form &form, TRadioButton &radio,
-                                                                Control *parent);
-[[nodiscard]] std::unique_ptr<TTrackBarPeer> MakeTrackBar(Form &form, TTrackBar &slider, Control *parent);
-[[nodiscard]] std::unique_ptr<TImagePeer> MakeImage(Form &form, TImage &image, Control *parent);
-[[nodiscard]] std::unique_ptr<TGaugePeer> MakeGauge(Form &form, TCGauge &gauge, Control *parent);
 
 // ---- Menus, timers, pictures, notification area ----
 
