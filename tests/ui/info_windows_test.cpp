@@ -382,6 +382,22 @@ std::optional<Designed> DesignedRow(const TControl &control) {
     return row != rows.end() ? std::optional(*row) : std::nullopt;
 }
 
+// One information window without an owner, and its controls as designed.
+struct DesignedWindow {
+    explicit DesignedWindow(Window window) : form(Create(window, nullptr, shell)), design(Design(*form)) {}
+    RecordingShell shell;
+    const std::unique_ptr<TForm> form;
+    const std::vector<Designed> design;
+};
+
+QString Corner(const QRect &box) {
+    return QStringLiteral("%1,%2").arg(box.left()).arg(box.top());
+}
+
+QString Size(const QRect &box) {
+    return QStringLiteral("%1x%2").arg(box.width()).arg(box.height());
+}
+
 QString Where(const TForm &form, const Designed &row) {
     return QtWindow(form)->windowTitle() + QStringLiteral(": ") + QString::fromLatin1(row.name);
 }
@@ -519,26 +535,23 @@ private slots:
     void designedPlaces_data() { AddWindowRows(); }
     void designedPlaces() {
         QFETCH(Window, window);
-        RecordingShell shell;
-        const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
-        const std::vector<Designed> design = Design(*form);
+        const DesignedWindow opened(window);
+        const TForm &form = *opened.form;
+        const std::vector<Designed> &design = opened.design;
         QVERIFY(!design.empty());
         for (const Designed &row : design) {
-            const QString where = Where(*form, row);
+            const QString where = Where(form, row);
             const QWidget &control = *QtWidget(*row.control);
             const QRect shown = control.geometry();
             const QRect box(row.box.Left, row.box.Top, row.box.Width, row.box.Height);
             QVERIFY2(control.objectName() == Latin1(row.name),
                      qPrintable(where + QStringLiteral(" shows ") + control.objectName()));
-            const QWidget *parent = row.parent != nullptr ? QtWidget(*row.parent) : ClientArea(*form);
+            const QWidget *parent = row.parent != nullptr ? QtWidget(*row.parent) : ClientArea(form);
             QVERIFY2(control.parentWidget() == parent,
                      qPrintable(where + QStringLiteral(" lies in ") + control.parentWidget()->objectName()));
             QVERIFY2(ShownAs(control, row.kind), qPrintable(where + QStringLiteral(" is of another kind")));
-            const QString placed = where + QStringLiteral(" placed at %1,%2 sized %3x%4")
-                                               .arg(shown.left())
-                                               .arg(shown.top())
-                                               .arg(shown.width())
-                                               .arg(shown.height());
+            const QString placed = where + QStringLiteral(" placed at %1, sized %2; designed at %3, sized %4")
+                                               .arg(Corner(shown), Size(shown), Corner(box), Size(box));
             switch (row.place) {
             case Place::Designed:
                 QVERIFY2(shown.topLeft() == box.topLeft(), qPrintable(placed));
@@ -571,10 +584,10 @@ private slots:
     void designedTexts_data() { AddWindowRows(); }
     void designedTexts() {
         QFETCH(Window, window);
-        RecordingShell shell;
-        const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
-        for (const Designed &row : Design(*form)) {
-            const QString where = Where(*form, row);
+        const DesignedWindow opened(window);
+        const TForm &form = *opened.form;
+        for (const Designed &row : opened.design) {
+            const QString where = Where(form, row);
             const QWidget &control = *QtWidget(*row.control);
             QString shown;
             if (const auto *button = qobject_cast<const QPushButton *>(&control)) {
@@ -584,7 +597,7 @@ private slots:
                 QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(where));
                 shown = label->text();
             }
-            QVERIFY2(control.isVisibleTo(QtWindow(*form)), qPrintable(where));
+            QVERIFY2(control.isVisibleTo(QtWindow(form)), qPrintable(where));
             QVERIFY2(shown == Latin1(row.text),
                      qPrintable(where + QStringLiteral(" shows \"") + shown +
                                 QStringLiteral("\", designed \"") + Latin1(row.text) + QLatin1Char('"')));
@@ -597,14 +610,14 @@ private slots:
     void designedFacesAndColours_data() { AddWindowRows(); }
     void designedFacesAndColours() {
         QFETCH(Window, window);
-        RecordingShell shell;
-        const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
-        const QImage shot = QtWindow(*form)->grab().toImage();
-        for (const Designed &row : Design(*form)) {
+        const DesignedWindow opened(window);
+        const TForm &form = *opened.form;
+        const QImage shot = QtWindow(form)->grab().toImage();
+        for (const Designed &row : opened.design) {
             if (row.kind == Kind::Picture) {
                 continue;
             }
-            const QString where = Where(*form, row);
+            const QString where = Where(form, row);
             const QWidget &control = *QtWidget(*row.control);
             const QFont font = control.font();
             const TFontLook &look = row.look;
@@ -633,11 +646,11 @@ private slots:
     void designedStackingAndTabOrder_data() { AddWindowRows(); }
     void designedStackingAndTabOrder() {
         QFETCH(Window, window);
-        RecordingShell shell;
-        const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
-        const std::vector<Designed> design = Design(*form);
-        const QObjectList stack = ClientArea(*form)->children(); // bottom to top
-        QWidget *const top = QtWindow(*form);
+        const DesignedWindow opened(window);
+        const TForm &form = *opened.form;
+        const std::vector<Designed> &design = opened.design;
+        const QObjectList stack = ClientArea(form)->children(); // bottom to top
+        QWidget *const top = QtWindow(form);
         QList<const QWidget *> tabOrder;
         for (QWidget *next = top->nextInFocusChain(); next != top; next = next->nextInFocusChain()) {
             if ((next->focusPolicy() & Qt::TabFocus) != 0) {
@@ -647,8 +660,10 @@ private slots:
         for (const Designed &row : design) {
             const bool takesFocus = QtWidget(*row.control)->focusPolicy() != Qt::NoFocus;
             QVERIFY2(takesFocus == (row.kind == Kind::Button),
-                     qPrintable(Where(*form, row) + (takesFocus ? QStringLiteral(" takes the focus")
-                                                                : QStringLiteral(" takes no focus"))));
+                     qPrintable(Where(form, row) + (takesFocus ? QStringLiteral(" takes the focus")
+                                                               : QStringLiteral(" takes no focus"))));
+            QVERIFY2(!takesFocus || tabOrder.contains(QtWidget(*row.control)),
+                     qPrintable(Where(form, row) + QStringLiteral(" is not reached by Tab")));
         }
         for (std::size_t below = 0; below < design.size(); ++below) {
             for (std::size_t above = 0; above < design.size(); ++above) {
@@ -656,7 +671,7 @@ private slots:
                 const Designed &upper = design[above];
                 const QWidget *lowerWidget = QtWidget(*lower.control);
                 const QWidget *upperWidget = QtWidget(*upper.control);
-                const QString pair = Where(*form, lower) + QStringLiteral(" and ") + Latin1(upper.name);
+                const QString pair = Where(form, lower) + QStringLiteral(" and ") + Latin1(upper.name);
                 if ((IsChildWindow(lower.kind) && IsChildWindow(upper.kind) && below < above) ||
                     (IsOnBackground(lower.kind) && IsChildWindow(upper.kind))) {
                     QVERIFY2(stack.indexOf(lowerWidget) < stack.indexOf(upperWidget),
@@ -756,11 +771,11 @@ private slots:
     void hintsAndPointers_data() { AddWindowRows(); }
     void hintsAndPointers() {
         QFETCH(Window, window);
-        RecordingShell shell;
-        const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
-        const std::vector<Designed> design = Design(*form);
+        const DesignedWindow opened(window);
+        const TForm &form = *opened.form;
+        const std::vector<Designed> &design = opened.design;
         for (const Designed &row : design) {
-            const QString where = Where(*form, row);
+            const QString where = Where(form, row);
             const QWidget &control = *QtWidget(*row.control);
             const QString hint = Latin1(row.hint != nullptr ? row.hint : "");
             QVERIFY2(control.toolTip() == hint,
@@ -769,7 +784,7 @@ private slots:
                 row.cursor == TCursor::HandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor;
             QVERIFY2(control.cursor().shape() == pointer, qPrintable(where));
         }
-        for (const QWidget *child : QtWindow(*form)->findChildren<QWidget *>()) {
+        for (const QWidget *child : QtWindow(form)->findChildren<QWidget *>()) {
             const bool designed = std::any_of(design.begin(), design.end(), [child](const Designed &row) {
                 return QtWidget(*row.control) == child;
             });
@@ -997,20 +1012,20 @@ private slots:
     void screenReadersReadTopToBottom() {
         QFETCH(Window, window);
         QFETCH(QStringList, read);
-        RecordingShell shell;
-        const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
-        QWidget *const dialog = QtWindow(*form);
-        const std::vector<Designed> design = Design(*form);
+        const DesignedWindow opened(window);
+        const TForm &form = *opened.form;
+        const std::vector<Designed> &design = opened.design;
+        QWidget *const dialog = QtWindow(form);
         QStringList expected;
         for (const QString &name : read) {
-            const auto row = std::find_if(design.begin(), design.end(), [&name](const Designed &designed) {
-                return Latin1(designed.name) == name;
+            const auto row = std::find_if(design.begin(), design.end(), [&name](const Designed &control) {
+                return Latin1(control.name) == name;
             });
             QVERIFY2(row != design.end(), qPrintable(name));
             expected.append(row->kind == Kind::Picture ? Latin1(kDonatePictureName)
                                                        : WithoutAccessMarks(Latin1(row->text)));
         }
-        const QObjectList stacking = ClientArea(*form)->children();
+        const QObjectList stacking = ClientArea(form)->children();
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(dialog);
         QCOMPARE(face->role(), QAccessible::Dialog);
         QCOMPARE(face->text(QAccessible::Name), dialog->windowTitle());
@@ -1020,7 +1035,7 @@ private slots:
             QCOMPARE(face->indexOfChild(face->child(i)), i);
         }
         QCOMPARE(names, expected);
-        QCOMPARE(ClientArea(*form)->children(), stacking); // what lies above what is kept
+        QCOMPARE(ClientArea(form)->children(), stacking); // what lies above what is kept
     }
 
     // The links and the donation picture are links to a screen reader, out of
