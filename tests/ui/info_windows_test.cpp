@@ -30,6 +30,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -263,229 +265,157 @@ struct MainWindow {
     std::unique_ptr<TForm1> window;
 };
 
-// --- The information windows as designed: each control's kind, place, size,
-// face, colour and tab order, and each text, as the behaviour describes them ---
+// --- The information windows as designed, read from each window's own table
+// of controls: kind, box, face, colour, text, hint, pointer and parent. What
+// the window does with its controls after building them (flow placement,
+// stacking, Tab order, keys) is checked against those rows. ---
 
-// Static texts are child windows; labels and pictures are drawn on the
-// window's background.
-enum class Kind { Text, Label, Button, Picture };
-enum class Sizing { Fixed, Auto };
+// Static texts and buttons are child windows; labels and pictures are drawn
+// on the window's background.
+enum class Kind { Text, Label, Button, Picture, Other };
 
-// Where a control stands.
+template <typename Control> constexpr Kind KindOf() {
+    if constexpr (std::is_same_v<Control, TStaticText>) {
+        return Kind::Text;
+    } else if constexpr (std::is_same_v<Control, TLabel>) {
+        return Kind::Label;
+    } else if constexpr (std::is_same_v<Control, TButton>) {
+        return Kind::Button;
+    } else if constexpr (std::is_same_v<Control, TImage>) {
+        return Kind::Picture;
+    } else {
+        return Kind::Other; // no information window has one
+    }
+}
+
+bool IsChildWindow(Kind kind) {
+    return kind == Kind::Text || kind == Kind::Button;
+}
+
+bool IsOnBackground(Kind kind) {
+    return kind == Kind::Label || kind == Kind::Picture;
+}
+
+// The name a screen reader gives the donation picture: the word it shows.
+constexpr const char *kDonatePictureName = "DONATE";
+
+// Where a control stands once the window has placed it.
 enum class Place {
     Designed,   // at its designed left and top
     AfterLabel, // at its designed top; right of its designed left only as far as its label needs
     NextLine,   // at its designed left, on the line after the sentence it continues
     AfterWord,  // right after the last word of the sentence it ends
 };
-constexpr Place kAfterLabel = Place::AfterLabel;
-constexpr Place kNextLine = Place::NextLine;
-constexpr Place kAfterWord = Place::AfterWord;
 
-struct Face {
-    const char *family;
-    int pixels; // character height at 96 dpi
-    bool bold = false;
-};
-
-constexpr Face kPlain{"MS Sans Serif", 11};
-constexpr Face kBold{"MS Sans Serif", 11, true};
-constexpr Face kArial{"Arial", 11};
-constexpr Face kArialTitle{"Arial", 21, true};
-constexpr Face kSansTitle{"MS Sans Serif", 19, true};
-constexpr Face kAppeal{"MS Sans Serif", 13, true};
-constexpr std::optional<QRgb> kSystemInk; // the system's window-text colour
-constexpr QRgb kNavyInk = qRgb(0, 0, 128);
-constexpr QRgb kBlueInk = qRgb(0, 0, 255);
-constexpr QRgb kMaroonInk = qRgb(128, 0, 0);
-
+// One row of a window's table, with the control it made.
 struct Designed {
     const TControl *control;
     const char *name;
     Kind kind;
-    QRect box; // left, top, width, height
-    Sizing sizing = Sizing::Fixed;
-    Face face = kPlain;
-    std::optional<QRgb> ink = kSystemInk;
-    int tab = -1; // -1: outside the tab order
+    TRect box; // an auto-sized text: only its position
+    bool autoSize;
+    TFontLook look;
+    const char *text;
+    const char *hint; // null: none
+    TCursor cursor;
+    const TControl *parent; // null: the window itself
     Place place = Place::Designed;
 };
 
-struct DesignedText {
+template <typename Form> std::vector<Designed> RowsOf(const Form &form) {
+    std::vector<Designed> rows;
+    for (const ControlRow<Form> &row : Form::ControlTable()) {
+        std::visit(
+            [&](auto member) {
+                using Control = std::remove_pointer_t<std::remove_cvref_t<decltype(form.*member)>>;
+                rows.push_back({.control = form.*member,
+                                .name = row.name,
+                                .kind = KindOf<Control>(),
+                                .box = row.box,
+                                .autoSize = row.autoSize,
+                                .look = row.look,
+                                .text = row.text,
+                                .hint = row.hint,
+                                .cursor = row.cursor,
+                                .parent = row.parent != nullptr ? form.*row.parent : nullptr});
+            },
+            row.control);
+    }
+    return rows;
+}
+
+struct Flow {
     const TControl *control;
-    const char *text; // null where the wording is the maker's own
+    Place place;
 };
 
-// One information window as designed.
+std::vector<Designed> Placed(std::vector<Designed> rows, std::initializer_list<Flow> flows) {
+    for (const Flow &flow : flows) {
+        for (Designed &row : rows) {
+            if (row.control == flow.control) {
+                row.place = flow.place;
+            }
+        }
+    }
+    return rows;
+}
+
+// A window's controls as its table designs them, with the ones the window
+// moves to follow the text they belong to.
+std::vector<Designed> Design(const TForm &form) {
+    if (const auto *notes = dynamic_cast<const TForm2 *>(&form)) {
+        return Placed(RowsOf(*notes), {{notes->StaticText8, Place::NextLine}});
+    }
+    if (const auto *about = dynamic_cast<const TForm3 *>(&form)) {
+        return Placed(RowsOf(*about),
+                      {{about->Label6, Place::AfterLabel}, {about->Label7, Place::AfterLabel}});
+    }
+    const auto &contribution = dynamic_cast<const TForm4 &>(form);
+    return Placed(RowsOf(contribution), {{contribution.StaticText5, Place::AfterWord}});
+}
+
+std::optional<Designed> DesignedRow(const TControl &control) {
+    const std::vector<Designed> rows = Design(control.Form());
+    const auto row = std::find_if(rows.begin(), rows.end(), [&control](const Designed &designed) {
+        return designed.control == &control;
+    });
+    return row != rows.end() ? std::optional(*row) : std::nullopt;
+}
+
+// One information window without an owner, and its controls as designed.
 struct DesignedWindow {
-    TForm *window;
-    const char *caption;
-    std::vector<Designed> controls;
-    std::vector<DesignedText> texts;
+    explicit DesignedWindow(Window window) : form(Create(window, nullptr, shell)), design(Design(*form)) {}
+    RecordingShell shell;
+    const std::unique_ptr<TForm> form;
+    const std::vector<Designed> design;
 };
 
-DesignedWindow UsageNotesDesign(TForm2 &w) {
-    using enum Kind;
-    using enum Sizing;
-    return {
-        &w,
-        "Brevora Lite v. 1.03 Usage Notes",
-        {
-            {w.Image1, "Image1", Picture, {4, 4, 32, 32}},
-            {w.Image2, "Image2", Picture, {36, 4, 32, 32}},
-            {w.Image3, "Image3", Picture, {68, 4, 32, 32}},
-            {w.StaticText5, "StaticText5", Text, {106, 7, 305, 28}, Auto, kArialTitle, kNavyInk, 3},
-            {w.StaticText1, "StaticText1", Text, {5, 41, 137, 17}, Auto, kBold, kSystemInk, 8},
-            {w.StaticText7, "StaticText7", Text, {13, 57, 450, 52}, Fixed, kPlain, kSystemInk, 6},
-            {w.StaticText8, "StaticText8", Text, {12, 95, 249, 20}, Fixed, kPlain, kSystemInk, 7, kNextLine},
-            {w.StaticText9, "StaticText9", Text, {5, 110, 321, 17}, Auto, kBold, kSystemInk, 9},
-            {w.StaticText2, "StaticText2", Text, {13, 125, 450, 53}, Fixed, kPlain, kSystemInk, 0},
-            {w.StaticText3, "StaticText3", Text, {13, 164, 450, 41}, Fixed, kPlain, kSystemInk, 1},
-            {w.StaticText10, "StaticText10", Text, {5, 204, 61, 17}, Auto, kBold, kSystemInk, 10},
-            {w.StaticText4, "StaticText4", Text, {13, 218, 450, 39}, Fixed, kPlain, kSystemInk, 2},
-            {w.StaticText6, "StaticText6", Text, {13, 258, 450, 31}, Fixed, kPlain, kSystemInk, 5},
-            {w.StaticText12, "StaticText12", Text, {5, 286, 451, 17}, Auto, kBold, kSystemInk, 12},
-            {w.StaticText11, "StaticText11", Text, {11, 301, 450, 44}, Fixed, kPlain, kSystemInk, 11},
-            {w.StaticText13, "StaticText13", Text, {11, 341, 450, 44}, Fixed, kPlain, kSystemInk, 13},
-            {w.StaticText14, "StaticText14", Text, {11, 381, 450, 44}, Fixed, kPlain, kSystemInk, 14},
-            {w.Button1, "Button1", Button, {190, 426, 86, 26}, Fixed, kPlain, kSystemInk, 4},
-        },
-        {
-            {w.StaticText5, "Brevora Lite Usage Notes"},
-            {w.StaticText1, "Why use Brevora?"},
-            {w.StaticText7,
-             "Brevora Lite is an application that frees and defragments your computer's RAM (Random Access "
-             "Memory). Oftentimes, other applications may hog or incorrectly use RAM, which decreases your "
-             "computer's performance. Brevora Lite frees this RAM"},
-            {w.StaticText8, "so your computer can run faster and more smoothly."},
-            {w.StaticText9, "Great! How do I start optimizing my computer's memory?"},
-            {w.StaticText2,
-             "Selecting AutoFree (recommended) automatically optimizes and frees as much RAM as possible. "
-             "Alternatively, you can specify manually how much RAM you want to free by selecting the other "
-             "option, then configuring the slider below it. Press Go to begin."},
-            {w.StaticText3,
-             "Once freeing begins, you can press Stop to cancel. Brevora uses a very fast, efficient "
-             "proprietary "
-             "memory-freeing algorithm. Sometimes, attempting to free the same amount of memory two or three "
-             "times will obtain better results than simply freeing once."},
-            {w.StaticText10, "Is it safe?"},
-            {w.StaticText4,
-             "Allocation may take a long time and may appear to pause at times. Generally this is NOT a "
-             "freeze, "
-             "and it is recommended you wait for allocation to continue. If in several minutes it does not "
-             "continue, CTRL-ALT-DEL to exit this program."},
-            {w.StaticText6,
-             "Note that the program contains fail-safes that guard against freezing; nonetheless, Corvane "
-             "Solutions (TM) is not responsible for any damage or lost data caused by using this software."},
-            {w.StaticText12, "More notes about using Brevora Lite and also about \"System Resources\":"},
-            {w.StaticText11,
-             "When you first start Brevora Lite, it is in \"standby\" mode, reporting how much free RAM is "
-             "available. It is NOT optimizing your RAM. It only works when you press Go, so that you are "
-             "explicitly aware and have chosen to do so and not caught \"off-guard.\""},
-            {w.StaticText13,
-             "When you press Go, Brevora Lite begins working; the memory bar goes from 0 to 100% showing its "
-             "progress. When it's done, it goes back to standby mode. Remember, it never works unless you "
-             "press "
-             "Go. (Automatic options exist in Brevora Pro.)"},
-            {w.StaticText14, "SYSTEM RESOURCES--Many users have reported seeing no change in their System "
-                             "Resources in Control "
-                             "Panel->System Properties->Performance. NOTE: System Resources and RAM are two "
-                             "separate entities. "
-                             "Brevora optimizes only RAM, not system resources."},
-            {w.Button1, "&OK"},
-        },
-    };
+QString Corner(const QRect &box) {
+    return QStringLiteral("%1,%2").arg(box.left()).arg(box.top());
 }
 
-DesignedWindow AboutDesign(TForm3 &w) {
-    using enum Kind;
-    using enum Sizing;
-    return {
-        &w,
-        "About Brevora Lite v. 1.03",
-        {
-            {w.StaticText5, "StaticText5", Text, {9, 8, 240, 28}, Auto, kArialTitle, kNavyInk, 0},
-            {w.Label2, "Label2", Label, {19, 35, 382, 41}, Fixed, kArial},
-            {w.Label3, "Label3", Label, {19, 83, 382, 41}, Fixed, kArial},
-            {w.Label1, "Label1", Label, {40, 131, 84, 13}, Auto},
-            {w.Label6, "Label6", Label, {130, 131, 154, 13}, Auto, kPlain, kBlueInk, -1, kAfterLabel},
-            {w.Label5, "Label5", Label, {40, 147, 175, 13}, Auto},
-            {w.Label7, "Label7", Label, {222, 147, 165, 13}, Auto, kPlain, kBlueInk, -1, kAfterLabel},
-            {w.Label4, "Label4", Label, {19, 168, 361, 17}, Fixed, kArial},
-            {w.StaticText3, "StaticText3", Text, {17, 189, 384, 29}, Fixed, kBold, kSystemInk, 2},
-            {w.Button2, "Button2", Button, {15, 221, 382, 26}, Fixed, kPlain, kSystemInk, 3},
-            {w.Button1, "Button1", Button, {163, 252, 86, 26}, Fixed, kPlain, kSystemInk, 1},
-        },
-        {
-            {w.StaticText5, "About Brevora Lite"},
-            {w.Label2,
-             "Brevora Lite is FREEWARE! Feel free to distribute the application to friends and family and "
-             "over "
-             "the internet, as long as the package remains complete and unchanged as when you received it."},
-            {w.Label3, "Like this Solution (TM)? Stay tuned for the release of Brevora Professional, which "
-                       "will offer many "
-                       "more features much more customizability. Expect a release by summer 2002."},
-            {w.Label1, "Send us e-mail at:"},
-            {w.Label6, kContactMail},
-            {w.Label5, "Visit our website for periodic updates:"},
-            {w.Label7, kWebsite},
-            {w.Label4, "For now, simply enjoy Brevora Lite!"},
-            {w.StaticText3, nullptr},
-            {w.Button2, "&Like Brevora Lite? Show your support by making a voluntary donation!"},
-            {w.Button1, "&OK"},
-        },
-    };
+QString Size(const QRect &box) {
+    return QStringLiteral("%1x%2").arg(box.width()).arg(box.height());
 }
 
-DesignedWindow ContributionDesign(TForm4 &w) {
-    using enum Kind;
-    using enum Sizing;
-    return {
-        &w,
-        "Help support us by making a donation.",
-        {
-            {w.StaticText3, "StaticText3", Text, {7, 1, 308, 28}, Auto, kSansTitle, kNavyInk, 2},
-            {w.StaticText6, "StaticText6", Text, {8, 28, 135, 17}, Auto, kBold, kBlueInk, 5},
-            {w.StaticText1, "StaticText1", Text, {20, 47, 357, 57}, Fixed, kPlain, kSystemInk, 0},
-            {w.StaticText5, "StaticText5", Text, {221, 86, 27, 17}, Auto, kPlain, kSystemInk, 4, kAfterWord},
-            {w.StaticText7, "StaticText7", Text, {8, 102, 106, 17}, Auto, kBold, kBlueInk, 6},
-            {w.StaticText2, "StaticText2", Text, {21, 118, 356, 57}, Fixed, kPlain, kSystemInk, 1},
-            {w.StaticText4, "StaticText4", Text, {47, 172, 292, 20}, Auto, kAppeal, kMaroonInk, 3},
-            {w.StaticText9, "StaticText9", Text, {10, 188, 368, 20}, Auto, kAppeal, kMaroonInk, 9},
-            {w.Image1, "Image1", Picture, {105, 211, 73, 44}},
-            {w.Button1, "Button1", Button, {201, 216, 81, 33}, Fixed, kPlain, kSystemInk, 8},
-            {w.StaticText8, "StaticText8", Text, {59, 258, 184, 17}, Auto, kBold, kBlueInk, 7},
-        },
-        {
-            {w.StaticText3, "Please...your support is needed."},
-            {w.StaticText6, "Why make a donation?"},
-            {w.StaticText1, "Brevora Lite is FREEWARE. However, please show your support and make a "
-                            "donation. We only ask that "
-                            "you donate a few dollars if possible. With your assistance, we will continue to "
-                            "develop quality, "
-                            "free software solutions. Thank you for doing your part to"},
-            {w.StaticText5, "help."},
-            {w.StaticText7, "How do I donate?"},
-            {w.StaticText2,
-             "Making a contribution is very easy. Click on the button below to access our PayPal online "
-             "payment "
-             "site. It's a fast, free, easy and secure way to make your donation. You do not need to be a "
-             "preexisting PayPal member to use this service."},
-            {w.StaticText4, "If you like this product, show your support!"},
-            {w.StaticText9, "Make your Contribution to Corvane Solutions today!"},
-            {w.StaticText8, "Click above to donate! Thanks!"},
-            {w.Button1, "&Cancel"},
-        },
-    };
+QString Where(const TForm &form, const Designed &row) {
+    return QtWindow(form)->windowTitle() + QStringLiteral(": ") + QString::fromLatin1(row.name);
 }
 
-std::vector<DesignedWindow> Design(ThreeWindows &windows) {
-    return {UsageNotesDesign(windows.notes), AboutDesign(windows.about),
-            ContributionDesign(windows.contribution)};
+QString FaceOf(const QString &family, int pixels, bool bold, bool italic) {
+    return QStringLiteral("%1 %2 px%3%4")
+        .arg(family)
+        .arg(pixels)
+        .arg(bold ? QStringLiteral(" bold") : QString())
+        .arg(italic ? QStringLiteral(" italic") : QString());
 }
 
-QString Where(const DesignedWindow &window, const Designed &control) {
-    return QString::fromLatin1(window.caption) + QStringLiteral(": ") + QString::fromLatin1(control.name);
+// The colour a designed look draws its text in.
+QRgb InkOf(const TFontLook &look) {
+    if (look.Color == clWindowText) {
+        return QApplication::palette().color(QPalette::WindowText).rgb();
+    }
+    return qRgb(RedOf(look.Color), GreenOf(look.Color), BlueOf(look.Color));
 }
 
 int Distance(QRgb a, QRgb b) {
@@ -542,6 +472,8 @@ bool ShownAs(const QWidget &widget, Kind kind) {
         return qobject_cast<const QPushButton *>(&widget) != nullptr;
     case Kind::Picture:
         return label != nullptr && !label->pixmap().isNull();
+    case Kind::Other:
+        return false;
     }
     return false;
 }
@@ -554,6 +486,18 @@ QRect InWindow(const QWidget &control) {
 } // namespace
 
 Q_DECLARE_METATYPE(Window)
+
+namespace {
+
+// One row for each information window, for the tests that run on each.
+void AddWindowRows() {
+    QTest::addColumn<Window>("window");
+    QTest::newRow("usage notes") << Window::Notes;
+    QTest::newRow("about") << Window::About;
+    QTest::newRow("contribution") << Window::Contribution;
+}
+
+} // namespace
 
 class InfoWindowsTest : public QObject {
     Q_OBJECT
@@ -585,146 +529,191 @@ private slots:
         QCOMPARE(CentredTopLeft(area, outer), topLeft);
     }
 
-    // Every control where the behaviour places it, of its kind, as large as
-    // it is designed: fixed boxes exactly, auto-sized texts one line that
-    // holds the text.
+    // Every control where its window's table, and the text it follows, place
+    // it, of its kind, in its parent, as large as designed: fixed boxes
+    // exactly, auto-sized texts one line that holds the text.
+    void designedPlaces_data() { AddWindowRows(); }
     void designedPlaces() {
-        ThreeWindows windows;
-        for (const DesignedWindow &window : Design(windows)) {
-            for (const Designed &row : window.controls) {
-                const QString where = Where(window, row);
-                const QWidget &control = *QtWidget(*row.control);
-                const QRect shown = control.geometry();
-                QVERIFY2(control.parentWidget() == ClientArea(*window.window), qPrintable(where));
-                QVERIFY2(ShownAs(control, row.kind), qPrintable(where));
-                switch (row.place) {
-                case Place::Designed:
-                    QVERIFY2(shown.topLeft() == row.box.topLeft(), qPrintable(where));
-                    break;
-                case Place::AfterLabel:
-                    QVERIFY2(shown.top() == row.box.top() && shown.left() >= row.box.left(),
-                             qPrintable(where));
-                    break;
-                case Place::NextLine: // its line: continuationsFollowTheirSentence
-                    QVERIFY2(shown.left() == row.box.left(), qPrintable(where));
-                    break;
-                case Place::AfterWord: // continuationsFollowTheirSentence
-                    break;
-                }
-                if (row.sizing == Sizing::Auto) {
-                    const auto *label = qobject_cast<const QLabel *>(&control);
-                    QVERIFY2(label != nullptr && !label->wordWrap(), qPrintable(where));
-                    const QFontMetrics metrics(label->font());
-                    QVERIFY2(shown.width() >= metrics.horizontalAdvance(label->text()) &&
-                                 shown.height() >= metrics.height(),
-                             qPrintable(where));
-                } else if (row.place == Place::Designed) {
-                    QVERIFY2(shown.size() == row.box.size(), qPrintable(where));
-                } else { // as high as designed, and reaching as far as the sentence it continues
-                    QVERIFY2(shown.height() == row.box.height() && shown.width() >= row.box.width(),
-                             qPrintable(where));
-                }
+        QFETCH(Window, window);
+        const DesignedWindow opened(window);
+        const TForm &form = *opened.form;
+        const std::vector<Designed> &design = opened.design;
+        QVERIFY(!design.empty());
+        for (const Designed &row : design) {
+            const QString where = Where(form, row);
+            const QWidget &control = *QtWidget(*row.control);
+            const QRect shown = control.geometry();
+            const QRect box(row.box.Left, row.box.Top, row.box.Width, row.box.Height);
+            QVERIFY2(control.objectName() == Latin1(row.name),
+                     qPrintable(where + QStringLiteral(" shows ") + control.objectName()));
+            const QWidget *parent = row.parent != nullptr ? QtWidget(*row.parent) : ClientArea(form);
+            QVERIFY2(control.parentWidget() == parent,
+                     qPrintable(where + QStringLiteral(" lies in ") + control.parentWidget()->objectName()));
+            QVERIFY2(ShownAs(control, row.kind), qPrintable(where + QStringLiteral(" is of another kind")));
+            const QString placed = where + QStringLiteral(" placed at %1, sized %2; designed at %3, sized %4")
+                                               .arg(Corner(shown), Size(shown), Corner(box), Size(box));
+            switch (row.place) {
+            case Place::Designed:
+                QVERIFY2(shown.topLeft() == box.topLeft(), qPrintable(placed));
+                break;
+            case Place::AfterLabel:
+                QVERIFY2(shown.top() == box.top() && shown.left() >= box.left(), qPrintable(placed));
+                break;
+            case Place::NextLine: // its line: continuationsFollowTheirSentence
+                QVERIFY2(shown.left() == box.left(), qPrintable(placed));
+                break;
+            case Place::AfterWord: // continuationsFollowTheirSentence
+                break;
+            }
+            if (row.autoSize) {
+                const auto *label = qobject_cast<const QLabel *>(&control);
+                QVERIFY2(label != nullptr && !label->wordWrap(), qPrintable(where));
+                const QFontMetrics metrics(label->font());
+                QVERIFY2(shown.width() >= metrics.horizontalAdvance(label->text()) &&
+                             shown.height() >= metrics.height(),
+                         qPrintable(placed));
+            } else if (row.place == Place::Designed) {
+                QVERIFY2(shown.size() == box.size(), qPrintable(placed));
+            } else { // as high as designed, and reaching as far as the sentence it continues
+                QVERIFY2(shown.height() == box.height() && shown.width() >= box.width(), qPrintable(placed));
             }
         }
     }
 
-    // Captions, texts and access letters as the behaviour words them.
+    // Texts and access letters as the table words them, shown in plain text.
+    void designedTexts_data() { AddWindowRows(); }
     void designedTexts() {
-        ThreeWindows windows;
-        for (const DesignedWindow &window : Design(windows)) {
-            QCOMPARE(QtWindow(*window.window)->windowTitle(), Latin1(window.caption));
-            for (const DesignedText &row : window.texts) {
-                const QWidget &control = *QtWidget(*row.control);
-                QString shown;
-                if (const auto *button = qobject_cast<const QPushButton *>(&control)) {
-                    shown = button->text();
-                } else if (const auto *label = qobject_cast<const QLabel *>(&control)) {
-                    QCOMPARE(label->textFormat(), Qt::PlainText);
-                    shown = label->text();
-                }
-                QVERIFY(control.isVisibleTo(QtWindow(*window.window)));
-                if (row.text == nullptr) {
-                    QVERIFY(!shown.isEmpty()); // the maker's own wording
-                } else {
-                    QCOMPARE(shown, Latin1(row.text));
-                }
+        QFETCH(Window, window);
+        const DesignedWindow opened(window);
+        const TForm &form = *opened.form;
+        for (const Designed &row : opened.design) {
+            const QString where = Where(form, row);
+            const QWidget &control = *QtWidget(*row.control);
+            QString shown;
+            if (const auto *button = qobject_cast<const QPushButton *>(&control)) {
+                shown = button->text();
+            } else if (const auto *label = qobject_cast<const QLabel *>(&control);
+                       label != nullptr && row.kind != Kind::Picture) {
+                QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(where));
+                shown = label->text();
             }
+            QVERIFY2(control.isVisibleTo(QtWindow(form)), qPrintable(where));
+            QVERIFY2(shown == Latin1(row.text),
+                     qPrintable(where + QStringLiteral(" shows \"") + shown +
+                                QStringLiteral("\", designed \"") + Latin1(row.text) + QLatin1Char('"')));
+            QVERIFY2(row.kind == Kind::Picture || !shown.isEmpty(),
+                     qPrintable(where + QStringLiteral(" shows no text")));
         }
     }
 
     // Each text in its designed face and colour, as the window draws it.
+    void designedFacesAndColours_data() { AddWindowRows(); }
     void designedFacesAndColours() {
-        ThreeWindows windows;
-        const QRgb systemInk = QApplication::palette().color(QPalette::WindowText).rgb();
-        for (const DesignedWindow &window : Design(windows)) {
-            const QImage shot = QtWindow(*window.window)->grab().toImage();
-            for (const Designed &row : window.controls) {
-                if (row.kind == Kind::Picture) {
-                    continue;
+        QFETCH(Window, window);
+        const DesignedWindow opened(window);
+        const TForm &form = *opened.form;
+        const QImage shot = QtWindow(form)->grab().toImage();
+        for (const Designed &row : opened.design) {
+            if (row.kind == Kind::Picture) {
+                continue;
+            }
+            const QString where = Where(form, row);
+            const QWidget &control = *QtWidget(*row.control);
+            const QFont font = control.font();
+            const TFontLook &look = row.look;
+            const QString face = FaceOf(font.family(), font.pixelSize(), font.bold(), font.italic());
+            const QString designedFace = FaceOf(Latin1(look.Family), look.Pixels, look.Bold, look.Italic);
+            QVERIFY2(face == designedFace, qPrintable(where + QStringLiteral(" in ") + face +
+                                                      QStringLiteral(", designed ") + designedFace));
+            QVERIFY2(!font.underline(), qPrintable(where + QStringLiteral(" underlined")));
+            if (row.kind == Kind::Button) {
+                continue; // drawn by the style on a button face
+            }
+            const QRgb designed = InkOf(look);
+            QVERIFY2(control.palette().color(QPalette::WindowText).rgb() == designed, qPrintable(where));
+            constexpr int kInkTolerance = 64; // per channel: small glyphs have little solid ink
+            const std::optional<QRgb> ink = InkShown(shot, InWindow(control));
+            QVERIFY2(ink.has_value() && Distance(*ink, designed) <= kInkTolerance,
+                     qPrintable(where + QStringLiteral(" is drawn in ") +
+                                (ink ? QColor(*ink).name() : QStringLiteral("nothing")) +
+                                QStringLiteral(", designed ") + QColor(designed).name()));
+        }
+    }
+
+    // Child windows lie in the order of the table, the later above the
+    // earlier, and above everything drawn on the background. Only buttons
+    // take the focus, and Tab visits them in the order of the table.
+    void designedStackingAndTabOrder_data() { AddWindowRows(); }
+    void designedStackingAndTabOrder() {
+        QFETCH(Window, window);
+        const DesignedWindow opened(window);
+        const TForm &form = *opened.form;
+        const std::vector<Designed> &design = opened.design;
+        const QObjectList stack = ClientArea(form)->children(); // bottom to top
+        QWidget *const top = QtWindow(form);
+        QList<const QWidget *> tabOrder;
+        for (QWidget *next = top->nextInFocusChain(); next != top; next = next->nextInFocusChain()) {
+            if ((next->focusPolicy() & Qt::TabFocus) != 0) {
+                tabOrder.append(next);
+            }
+        }
+        for (const Designed &row : design) {
+            const bool takesFocus = QtWidget(*row.control)->focusPolicy() != Qt::NoFocus;
+            QVERIFY2(takesFocus == (row.kind == Kind::Button),
+                     qPrintable(Where(form, row) + (takesFocus ? QStringLiteral(" takes the focus")
+                                                               : QStringLiteral(" takes no focus"))));
+            QVERIFY2(!takesFocus || tabOrder.contains(QtWidget(*row.control)),
+                     qPrintable(Where(form, row) + QStringLiteral(" is not reached by Tab")));
+        }
+        for (std::size_t below = 0; below < design.size(); ++below) {
+            for (std::size_t above = 0; above < design.size(); ++above) {
+                const Designed &lower = design[below];
+                const Designed &upper = design[above];
+                const QWidget *lowerWidget = QtWidget(*lower.control);
+                const QWidget *upperWidget = QtWidget(*upper.control);
+                const QString pair = Where(form, lower) + QStringLiteral(" and ") + Latin1(upper.name);
+                if ((IsChildWindow(lower.kind) && IsChildWindow(upper.kind) && below < above) ||
+                    (IsOnBackground(lower.kind) && IsChildWindow(upper.kind))) {
+                    QVERIFY2(stack.indexOf(lowerWidget) < stack.indexOf(upperWidget),
+                             qPrintable(pair + QStringLiteral(": the first lies above")));
                 }
-                const QString where = Where(window, row);
-                const QWidget &control = *QtWidget(*row.control);
-                const QFont font = control.font();
-                QVERIFY2(font.family() == Latin1(row.face.family),
-                         qPrintable(where + QStringLiteral(": ") + font.family()));
-                QVERIFY2(font.pixelSize() == row.face.pixels, qPrintable(where));
-                QVERIFY2(font.bold() == row.face.bold, qPrintable(where));
-                QVERIFY2(!font.italic() && !font.underline(), qPrintable(where));
-                if (row.kind == Kind::Button) {
-                    continue; // drawn by the style on a button face
+                if (lower.kind == Kind::Button && upper.kind == Kind::Button && below < above) {
+                    QVERIFY2(tabOrder.indexOf(lowerWidget) < tabOrder.indexOf(upperWidget),
+                             qPrintable(pair + QStringLiteral(": Tab visits the second first")));
                 }
-                const QRgb designed = row.ink.value_or(systemInk);
-                QVERIFY2(control.palette().color(QPalette::WindowText).rgb() == designed, qPrintable(where));
-                constexpr int kInkTolerance = 64; // per channel: small glyphs have little solid ink
-                const std::optional<QRgb> ink = InkShown(shot, InWindow(control));
-                QVERIFY2(ink.has_value() && Distance(*ink, designed) <= kInkTolerance,
-                         qPrintable(where + QStringLiteral(" is drawn in ") +
-                                    (ink ? QColor(*ink).name() : QStringLiteral("nothing")) +
-                                    QStringLiteral(", designed ") + QColor(designed).name()));
             }
         }
     }
 
-    // Where two controls overlap, the one later in the tab order lies above;
-    // pictures and labels are drawn on the background, beneath them all.
-    void designedStacking() {
-        ThreeWindows windows;
-        for (const DesignedWindow &window : Design(windows)) {
-            const QObjectList stack = ClientArea(*window.window)->children(); // bottom to top
-            const auto level = [&stack](const Designed &row) {
-                return stack.indexOf(QtWidget(*row.control));
-            };
-            for (const Designed &below : window.controls) {
-                for (const Designed &above : window.controls) {
-                    const bool onBackground = below.kind == Kind::Picture || below.kind == Kind::Label;
-                    const bool childWindow = above.kind == Kind::Text || above.kind == Kind::Button;
-                    if ((below.tab >= 0 && above.tab > below.tab) || (onBackground && childWindow)) {
-                        QVERIFY2(level(below) < level(above),
-                                 qPrintable(Where(window, below) + QStringLiteral(" lies above ") +
-                                            QString::fromLatin1(above.name)));
-                    }
-                }
-            }
-        }
-    }
-
+    // The caption, client size and whether tooltips show are typed here, not
+    // read from the windows, so that a window defined wrong as a whole still
+    // shows in a test that reads its controls from its own table.
     void frames_data() {
         QTest::addColumn<Window>("window");
+        QTest::addColumn<QString>("caption");
         QTest::addColumn<QSize>("client");
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("minimizeBox");
-        QTest::newRow("usage notes") << Window::Notes << QSize(466, 456) << int(Qt::Tool) << false;
-        QTest::newRow("about") << Window::About << QSize(411, 283) << int(Qt::Dialog) << true;
-        QTest::newRow("contribution") << Window::Contribution << QSize(387, 275) << int(Qt::Dialog) << false;
+        QTest::addColumn<bool>("tooltips");
+        QTest::newRow("usage notes") << Window::Notes << QStringLiteral("Brevora Lite v. 1.03 Usage Notes")
+                                     << QSize(466, 456) << int(Qt::Tool) << false << false;
+        QTest::newRow("about") << Window::About << QStringLiteral("About Brevora Lite v. 1.03")
+                               << QSize(411, 283) << int(Qt::Dialog) << true << true;
+        QTest::newRow("contribution")
+            << Window::Contribution << QStringLiteral("Help support us by making a donation.")
+            << QSize(387, 275) << int(Qt::Dialog) << false << true;
     }
     void frames() {
         QFETCH(Window, window);
+        QFETCH(QString, caption);
         QFETCH(QSize, client);
         QFETCH(int, type);
         QFETCH(bool, minimizeBox);
+        QFETCH(bool, tooltips);
         RecordingShell shell;
         const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
         const QWidget &dialog = *QtWindow(*form);
+        QCOMPARE(dialog.windowTitle(), caption);
         QCOMPARE(dialog.size(), client);
         QCOMPARE(dialog.minimumSize(), client);
         QCOMPARE(dialog.maximumSize(), client);
@@ -737,16 +726,17 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(dialog.palette().color(QPalette::Window), dialog.palette().color(QPalette::Button));
         QCOMPARE(dialog.font().family(), Latin1(kWindowFontFamily));
-        QCOMPARE(dialog.font().pixelSize(), 11);
+        QCOMPARE(dialog.font().pixelSize(), kWindowFontPixels);
         QVERIFY(!dialog.font().bold());
+        if (!tooltips) {
+            for (const QWidget *child : dialog.findChildren<QWidget *>()) {
+                QVERIFY2(child->toolTip().isEmpty(),
+                         qPrintable(child->objectName() + QStringLiteral(": ") + child->toolTip()));
+            }
+        }
     }
 
-    void everyTextShownInFull_data() {
-        QTest::addColumn<Window>("window");
-        QTest::newRow("usage notes") << Window::Notes;
-        QTest::newRow("about") << Window::About;
-        QTest::newRow("contribution") << Window::Contribution;
-    }
+    void everyTextShownInFull_data() { AddWindowRows(); }
     void everyTextShownInFull() {
         QFETCH(Window, window);
         RecordingShell shell;
@@ -776,42 +766,35 @@ private slots:
         QVERIFY(help.ink.right() <= appealText.geometry().right());
     }
 
+    // Each control's hint and pointer as its table designs them; nothing else
+    // in the window has a tooltip.
+    void hintsAndPointers_data() { AddWindowRows(); }
     void hintsAndPointers() {
-        ThreeWindows windows;
-        auto &[shell, notes, about, contribution] = windows;
-        struct Row {
-            const TControl *control;
-            const char *hint;
-            bool hand;
-        };
-        const Row rows[] = {
-            {about.Label6, "Click to send us email!", true},
-            {about.Label7, "Visit our website for news and updates.", true},
-            {about.Button2, "If you like this product, show your support and make a contribution! Thanks!",
-             false},
-            {about.Button1, "Close this window", false},
-            {contribution.Image1, "Click here to make a donation! We appreciate your support.", true},
-            {contribution.Button1, "Click to cancel and close this window.", false},
-        };
-        for (const Row &row : rows) {
+        QFETCH(Window, window);
+        const DesignedWindow opened(window);
+        const TForm &form = *opened.form;
+        const std::vector<Designed> &design = opened.design;
+        for (const Designed &row : design) {
+            const QString where = Where(form, row);
             const QWidget &control = *QtWidget(*row.control);
-            QCOMPARE(control.toolTip(), Latin1(row.hint));
-            QCOMPARE(control.cursor().shape(), row.hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            const QString hint = Latin1(row.hint != nullptr ? row.hint : "");
+            QVERIFY2(control.toolTip() == hint,
+                     qPrintable(where + QStringLiteral(" hints \"") + control.toolTip() + QLatin1Char('"')));
+            const Qt::CursorShape pointer =
+                row.cursor == TCursor::HandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor;
+            QVERIFY2(control.cursor().shape() == pointer, qPrintable(where));
         }
-        for (const TForm *form : {static_cast<const TForm *>(&notes), static_cast<const TForm *>(&about),
-                                  static_cast<const TForm *>(&contribution)}) {
-            for (const QWidget *child : QtWindow(*form)->findChildren<QWidget *>()) {
-                const bool listed = std::any_of(std::begin(rows), std::end(rows), [child](const Row &row) {
-                    return QtWidget(*row.control) == child;
-                });
-                if (!listed) {
-                    QVERIFY2(child->toolTip().isEmpty(), qPrintable(child->toolTip()));
-                }
+        for (const QWidget *child : QtWindow(form)->findChildren<QWidget *>()) {
+            const bool designed = std::any_of(design.begin(), design.end(), [child](const Designed &row) {
+                return QtWidget(*row.control) == child;
+            });
+            if (!designed) {
+                QVERIFY2(child->toolTip().isEmpty(), qPrintable(child->toolTip()));
             }
         }
     }
 
-    void opensCentredEachTimeItIsShown_data() { everyTextShownInFull_data(); }
+    void opensCentredEachTimeItIsShown_data() { AddWindowRows(); }
     void opensCentredEachTimeItIsShown() {
         QFETCH(Window, window);
         MainWindow main; // lends its frame before the window has one of its own
@@ -989,8 +972,11 @@ private slots:
         QVERIFY(expected.starts_with(std::string("https://") + kPaymentHost + "/xclick/business="));
         RunModal(contribution, [&] {
             QWidget *picture = QtWidget(*contribution.Image1);
-            QCOMPARE(qobject_cast<const QLabel *>(picture)->pixmap().size(), QSize(73, 44));
-            QCOMPARE(picture->size(), QSize(73, 44));
+            const std::optional<Designed> designed = DesignedRow(*contribution.Image1);
+            QVERIFY(designed.has_value());
+            const TRect box = designed->box;
+            QCOMPARE(qobject_cast<const QLabel *>(picture)->pixmap().size(), QSize(box.Width, box.Height));
+            QCOMPARE(picture->size(), QSize(box.Width, box.Height));
             QTest::mouseClick(picture, Qt::LeftButton);
             QTest::mouseClick(picture, Qt::LeftButton);
             QVERIFY(QtWindow(contribution)->isVisible());
@@ -1004,58 +990,42 @@ private slots:
     }
 
     // A screen reader gets the controls of each window top to bottom, each
-    // line left to right, whatever order they were created and stacked in.
+    // line left to right, whatever order they were created and stacked in,
+    // each by its text as designed.
     void screenReadersReadTopToBottom_data() {
         QTest::addColumn<Window>("window");
-        QTest::addColumn<QStringList>("read"); // the start of each name
+        QTest::addColumn<QStringList>("read"); // the controls' names
         QTest::newRow("usage notes") << Window::Notes
-                                     << QStringList{"Brevora Lite Usage Notes",
-                                                    "Why use Brevora?",
-                                                    "Brevora Lite is an application",
-                                                    "so your computer can run faster",
-                                                    "Great! How do I start",
-                                                    "Selecting AutoFree",
-                                                    "Once freeing begins",
-                                                    "Is it safe?",
-                                                    "Allocation may take",
-                                                    "Note that the program",
-                                                    "More notes about using",
-                                                    "When you first start",
-                                                    "When you press Go",
-                                                    "SYSTEM RESOURCES",
-                                                    "OK"};
-        QTest::newRow("about") << Window::About
-                               << QStringList{"About Brevora Lite",
-                                              "Brevora Lite is FREEWARE!",
-                                              "Like this Solution (TM)?",
-                                              "Send us e-mail at:",
-                                              Latin1(kContactMail),
-                                              "Visit our website for periodic updates:",
-                                              Latin1(kWebsite),
-                                              "For now, simply enjoy",
-                                              "Copyright",
-                                              "Like Brevora Lite? Show your support",
-                                              "OK"};
-        QTest::newRow("contribution") << Window::Contribution
-                                      << QStringList{"Please...your support is needed.",
-                                                     "Why make a donation?",
-                                                     "Brevora Lite is FREEWARE. However",
-                                                     "help.",
-                                                     "How do I donate?",
-                                                     "Making a contribution is very easy.",
-                                                     "If you like this product",
-                                                     "Make your Contribution to Corvane",
-                                                     "DONATE",
-                                                     "Cancel",
-                                                     "Click above to donate! Thanks!"};
+                                     << QStringList{"StaticText5",  "StaticText1",  "StaticText7",
+                                                    "StaticText8",  "StaticText9",  "StaticText2",
+                                                    "StaticText3",  "StaticText10", "StaticText4",
+                                                    "StaticText6",  "StaticText12", "StaticText11",
+                                                    "StaticText13", "StaticText14", "Button1"};
+        QTest::newRow("about") << Window::About << QStringList{"StaticText5", "Label2",  "Label3", "Label1",
+                                                               "Label6",      "Label5",  "Label7", "Label4",
+                                                               "StaticText3", "Button2", "Button1"};
+        QTest::newRow("contribution")
+            << Window::Contribution << QStringList{"StaticText3", "StaticText6", "StaticText1", "StaticText5",
+                                                   "StaticText7", "StaticText2", "StaticText4", "StaticText9",
+                                                   "Image1",      "Button1",     "StaticText8"};
     }
     void screenReadersReadTopToBottom() {
         QFETCH(Window, window);
         QFETCH(QStringList, read);
-        RecordingShell shell;
-        const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
-        QWidget *const dialog = QtWindow(*form);
-        const QObjectList stacking = ClientArea(*form)->children();
+        const DesignedWindow opened(window);
+        const TForm &form = *opened.form;
+        const std::vector<Designed> &design = opened.design;
+        QWidget *const dialog = QtWindow(form);
+        QStringList expected;
+        for (const QString &name : read) {
+            const auto row = std::find_if(design.begin(), design.end(), [&name](const Designed &control) {
+                return Latin1(control.name) == name;
+            });
+            QVERIFY2(row != design.end(), qPrintable(name));
+            expected.append(row->kind == Kind::Picture ? Latin1(kDonatePictureName)
+                                                       : WithoutAccessMarks(Latin1(row->text)));
+        }
+        const QObjectList stacking = ClientArea(form)->children();
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(dialog);
         QCOMPARE(face->role(), QAccessible::Dialog);
         QCOMPARE(face->text(QAccessible::Name), dialog->windowTitle());
@@ -1064,11 +1034,8 @@ private slots:
             names.append(face->child(i)->text(QAccessible::Name));
             QCOMPARE(face->indexOfChild(face->child(i)), i);
         }
-        QCOMPARE(names.size(), read.size());
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            QVERIFY2(names[i].startsWith(read[i]), qPrintable(names.join(QStringLiteral(" | "))));
-        }
-        QCOMPARE(ClientArea(*form)->children(), stacking); // what lies above what is kept
+        QCOMPARE(names, expected);
+        QCOMPARE(ClientArea(form)->children(), stacking); // what lies above what is kept
     }
 
     // The links and the donation picture are links to a screen reader, out of
@@ -1084,7 +1051,7 @@ private slots:
         const Row rows[] = {
             {about.Label6, Latin1(kContactMail), std::string("mailto:") + kContactMail},
             {about.Label7, Latin1(kWebsite), kWebsite},
-            {contribution.Image1, QStringLiteral("DONATE"),
+            {contribution.Image1, Latin1(kDonatePictureName),
              PaymentAddress({.host = kPaymentHost, .payee = kPayeeMail, .website = kWebsite})},
         };
         for (const Row &row : rows) {
