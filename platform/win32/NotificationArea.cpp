@@ -3,8 +3,6 @@
 // taskbar starts again (the icon is gone then).
 #include "Win32Backend.h"
 
-#include "Win32Peers.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -47,13 +45,13 @@ public:
         drawings_ = DrawingsOf(images, index);
         toolTip_ = toolTip;
         NOTIFYICONDATAA data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
-        added_ = SystemCalls().notifyIcon(NIM_ADD, data) != FALSE;
+        added_ = Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
         return added_;
     }
 
     bool Remove() override {
         NOTIFYICONDATAA data = Data(0);
-        const bool removed = SystemCalls().notifyIcon(NIM_DELETE, data) != FALSE;
+        const bool removed = Shell_NotifyIconA(NIM_DELETE, &data) != FALSE;
         if (removed) {
             added_ = false;
         }
@@ -64,7 +62,7 @@ public:
         drawings_ = DrawingsOf(images, index);
         if (added_) {
             NOTIFYICONDATAA data = Data(NIF_ICON);
-            SystemCalls().notifyIcon(NIM_MODIFY, data);
+            Shell_NotifyIconA(NIM_MODIFY, &data);
         }
     }
 
@@ -72,7 +70,7 @@ public:
         toolTip_ = toolTip;
         if (added_) {
             NOTIFYICONDATAA data = Data(NIF_TIP);
-            SystemCalls().notifyIcon(NIM_MODIFY, data);
+            Shell_NotifyIconA(NIM_MODIFY, &data);
         }
     }
 

@@ -36,14 +36,14 @@ public:
 class SystemShell final : public ShellOpener {
 public:
     void Open(const std::string &address, const TForm *parent) override {
-        SystemCalls().shellExecute(parent != nullptr ? Win32Window(*parent) : nullptr, "open",
-                                   address.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+        ShellExecuteA(parent != nullptr ? Win32Window(*parent) : nullptr, "open", address.c_str(), nullptr,
+                      nullptr, SW_SHOWDEFAULT);
     }
 };
 
 class SystemSound final : public ExclamationSound {
 public:
-    void Play() override { SystemCalls().messageBeep(MB_ICONEXCLAMATION); }
+    void Play() override { MessageBeep(MB_ICONEXCLAMATION); }
 };
 
 class TimerPeer final : public TTimerPeer {
@@ -333,21 +333,6 @@ LRESULT CALLBACK WidgetSet::MessageProc(HWND window, UINT message, WPARAM wParam
 }
 
 } // namespace win32
-
-Win32SystemCalls RealSystemCalls() {
-    return {
-        .notifyIcon = [](DWORD message, NOTIFYICONDATAA &data) { return Shell_NotifyIconA(message, &data); },
-        .shellExecute = [](HWND parent, const char *verb, const char *file, const char *parameters,
-                           const char *directory,
-                           int show) { ShellExecuteA(parent, verb, file, parameters, directory, show); },
-        .messageBeep = [](UINT type) { MessageBeep(type); },
-    };
-}
-
-Win32SystemCalls &SystemCalls() {
-    static Win32SystemCalls calls = RealSystemCalls();
-    return calls;
-}
 
 HWND Win32TimerWindow() {
     return win32::Widgets().MessageWindow();

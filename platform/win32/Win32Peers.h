@@ -1,11 +1,10 @@
 #pragma once
 
 // The Win32 objects behind the class library's objects, for tests that drive
-// the real windows with messages, and the system calls tests stand in for.
+// the real windows with messages.
 
 #include "Win32Api.h"
 
-#include <functional>
 #include <vector>
 
 class TControl;
@@ -23,16 +22,3 @@ class TMenuItem;
 // timers running now.
 [[nodiscard]] HWND Win32TimerWindow();
 [[nodiscard]] std::vector<UINT_PTR> Win32RunningTimers();
-
-// What the back end asks of the shell and the speaker.
-struct Win32SystemCalls {
-    std::function<BOOL(DWORD message, NOTIFYICONDATAA &data)> notifyIcon;
-    std::function<void(HWND parent, const char *verb, const char *file, const char *parameters,
-                       const char *directory, int show)>
-        shellExecute;
-    std::function<void(UINT type)> messageBeep;
-};
-
-// The calls in use; a test replaces them and puts RealSystemCalls() back.
-[[nodiscard]] Win32SystemCalls &SystemCalls();
-[[nodiscard]] Win32SystemCalls RealSystemCalls();

@@ -1,7 +1,7 @@
 #pragma once
 
-// Driving the Win32 back end's windows with messages, and stand-ins for what
-// the windows hand to the desktop.
+// Driving the Win32 back end's windows with messages, and stand-ins on the
+// desktop for what the windows hand to it.
 
 #include "Win32Peers.h"
 
@@ -10,8 +10,13 @@
 #include "Services.h"
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -124,43 +129,169 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
-// Puts recording stand-ins in for the back end's system calls while it lives.
-class RecordedSystemCalls {
+// A taskbar of the test's own. Wine's Shell_NotifyIcon finds the first
+// top-level window of class "Shell_TrayWnd" and hands it each call as
+// WM_COPYDATA, in wine's own layout (dlls/shell32/systray.c of wine 8) with
+// the icon's bitmap bits after it. This window records the calls and gives
+// `answer`; topmost, it comes before the hidden one of wine's desktop.
+class TestTaskbar {
 public:
-    struct NotifyCall {
-        DWORD message;
-        NOTIFYICONDATAA data;
-    };
-    struct ShellCall {
-        HWND parent;
-        std::string verb;
-        std::string file;
-        bool noParameters;
-        bool noDirectory;
-        int show;
+    struct IconCall {
+        DWORD message = 0;
+        HWND owner = nullptr;
+        UINT id = 0;
+        UINT flags = 0;
+        UINT callbackMessage = 0;
+        std::string toolTip;
+        std::vector<BYTE> picture; // empty without NIF_ICON
     };
 
-    RecordedSystemCalls() {
-        SystemCalls().notifyIcon = [this](DWORD message, NOTIFYICONDATAA &data) {
-            notifyCalls.push_back({message, data});
-            return notifyResult;
-        };
-        SystemCalls().shellExecute = [this](HWND parent, const char *verb, const char *file,
-                                            const char *parameters, const char *directory, int show) {
-            shellCalls.push_back({parent, verb, file, parameters == nullptr, directory == nullptr, show});
-        };
-        SystemCalls().messageBeep = [this](UINT type) {
-            beeps.push_back(type);
-        };
+    explicit TestTaskbar(BOOL answer = TRUE) : answer_(answer) {
+        static const bool registered = [] {
+            WNDCLASSEXA taskbar{};
+            taskbar.cbSize = sizeof taskbar;
+            taskbar.lpfnWndProc = &TestTaskbar::WindowProc;
+            taskbar.hInstance = GetModuleHandleA(nullptr);
+            taskbar.lpszClassName = "Shell_TrayWnd";
+            return RegisterClassExA(&taskbar) != 0;
+        }();
+        (void)registered;
+        window_ = CreateWindowExA(WS_EX_TOPMOST, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
-    ~RecordedSystemCalls() { SystemCalls() = RealSystemCalls(); }
-    RecordedSystemCalls(const RecordedSystemCalls &) = delete;
-    RecordedSystemCalls &operator=(const RecordedSystemCalls &) = delete;
+    ~TestTaskbar() { DestroyWindow(window_); }
+    TestTaskbar(const TestTaskbar &) = delete;
+    TestTaskbar &operator=(const TestTaskbar &) = delete;
 
-    std::vector<NotifyCall> notifyCalls;
-    BOOL notifyResult = TRUE;
-    std::vector<ShellCall> shellCalls;
-    std::vector<UINT> beeps;
+    // The one the shell finds.
+    [[nodiscard]] bool Found() const { return FindWindowA("Shell_TrayWnd", nullptr) == window_; }
+    // What the taskbar does with the mouse on the icon.
+    static void Forward(const IconCall &icon, UINT mouse) {
+        SendMessageA(icon.owner, icon.callbackMessage, icon.id, mouse);
+    }
+
+    std::vector<IconCall> calls;
+
+private:
+    struct WineNotifyData {
+        LONG hWnd;
+        UINT uID;
+        UINT uFlags;
+        UINT uCallbackMessage;
+        WCHAR szTip[128];
+        DWORD dwState;
+        DWORD dwStateMask;
+        WCHAR szInfo[256];
+        UINT uTimeoutOrVersion;
+        WCHAR szInfoTitle[64];
+        DWORD dwInfoFlags;
+        GUID guidItem;
+        UINT width;
+        UINT height;
+        UINT planes;
+        UINT bpp;
+    };
+
+    BOOL Record(const COPYDATASTRUCT &copy) {
+        if (copy.cbData < sizeof(WineNotifyData)) {
+            return FALSE;
+        }
+        WineNotifyData data{};
+        std::memcpy(&data, copy.lpData, sizeof data);
+        IconCall call;
+        call.message = static_cast<DWORD>(copy.dwData);
+        call.owner = static_cast<HWND>(LongToHandle(data.hWnd));
+        call.id = data.uID;
+        call.flags = data.uFlags;
+        call.callbackMessage = data.uCallbackMessage;
+        char tip[sizeof data.szTip] = {};
+        WideCharToMultiByte(CP_ACP, 0, data.szTip, -1, tip, sizeof tip - 1, nullptr, nullptr);
+        call.toolTip = tip;
+        const auto *bits = static_cast<const BYTE *>(copy.lpData) + sizeof data;
+        if (data.width > 0) {
+            call.picture.assign(bits, bits + (copy.cbData - sizeof data));
+        }
+        calls.push_back(std::move(call));
+        return answer_;
+    }
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto *self = reinterpret_cast<TestTaskbar *>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (message == WM_COPYDATA && self != nullptr) {
+            return self->Record(*reinterpret_cast<const COPYDATASTRUCT *>(lParam));
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    BOOL answer_;
+    HWND window_ = nullptr;
+};
+
+// The switch that makes the test program write its next argument, the address
+// the shell opens, to the file named after it.
+inline constexpr std::string_view kRecordAddressSwitch = "--record-address";
+
+inline int RecordAddress(const std::string &file, const std::string &address) {
+    const std::string part = file + ".part";
+    {
+        std::ofstream out(part, std::ios::binary);
+        out << address;
+        if (!out.flush()) {
+            return 1;
+        }
+    }
+    // Whole or not at all for the test that waits for the file.
+    return MoveFileExA(part.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE ? 0 : 1;
+}
+
+// The URL scheme `scheme` while it lives: opening an address of it starts this
+// program with kRecordAddressSwitch. Registered through HKEY_CLASSES_ROOT, the
+// machine's classes under wine, which does not read the user's classes there.
+class RecordingUrlScheme {
+public:
+    explicit RecordingUrlScheme(const std::string &scheme) : key_(scheme) {
+        char folder[MAX_PATH] = {};
+        GetTempPathA(sizeof folder, folder);
+        file_ = std::string(folder) + scheme + "-" + std::to_string(GetCurrentProcessId()) + ".txt";
+        DeleteFileA(file_.c_str());
+        char program[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, program, sizeof program);
+        const std::string command = "\"" + std::string(program) + "\" " + std::string(kRecordAddressSwitch) +
+                                    " \"" + file_ + "\" \"%1\"";
+        Set(key_, nullptr, "URL:" + scheme);
+        Set(key_, "URL Protocol", "");
+        Set(key_ + "\\shell\\open\\command", nullptr, command);
+    }
+    ~RecordingUrlScheme() {
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, key_.c_str());
+        DeleteFileA(file_.c_str());
+    }
+    RecordingUrlScheme(const RecordingUrlScheme &) = delete;
+    RecordingUrlScheme &operator=(const RecordingUrlScheme &) = delete;
+
+    // The address the command was given; nothing at the deadline.
+    [[nodiscard]] std::optional<std::string> Opened() const {
+        if (!PumpUntil([&] { return GetFileAttributesA(file_.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
+            return std::nullopt;
+        }
+        std::ifstream in(file_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    static void Set(const std::string &key, const char *name, const std::string &value) {
+        HKEY opened = nullptr;
+        if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened,
+                            nullptr) == ERROR_SUCCESS) {
+            RegSetValueExA(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                           static_cast<DWORD>(value.size() + 1));
+            RegCloseKey(opened);
+        }
+    }
+
+    std::string key_;
+    std::string file_;
 };
 
 // Finds the error box another part of the test opens, reads it and presses

@@ -384,7 +384,8 @@ TEST(Forms, HideAndRestoreBringTheWindowBack) {
 }
 
 TEST(NotificationArea, AddsModifiesAndDeletesTheShellIcon) {
-    RecordedSystemCalls calls;
+    TestTaskbar taskbar;
+    ASSERT_TRUE(taskbar.Found());
     auto form = MakeForm();
     auto *images = form->Own<TImageList>();
     images->Add("level-0-grey", "module-grey-32");
@@ -392,37 +393,47 @@ TEST(NotificationArea, AddsModifiesAndDeletesTheShellIcon) {
     auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
     tray->SetIcons(images);
     tray->SetIconIndex(0); // not shown: nothing goes to the shell
-    EXPECT_TRUE(calls.notifyCalls.empty());
+    EXPECT_TRUE(taskbar.calls.empty());
 
     tray->SetVisible(true);
     tray->SetHint("Brevora Lite: 10 MB free / 20 MB total");
     tray->SetIconIndex(1);
     tray->SetVisible(false);
 
-    ASSERT_EQ(calls.notifyCalls.size(), 4U);
-    const auto &add = calls.notifyCalls[0];
+    const auto &calls = taskbar.calls;
+    ASSERT_EQ(calls.size(), 4U);
+    const auto &add = calls[0];
     EXPECT_EQ(add.message, static_cast<DWORD>(NIM_ADD));
-    EXPECT_NE(add.data.hIcon, nullptr);
-    EXPECT_NE(add.data.uFlags & NIF_MESSAGE, 0U);
-    EXPECT_STREQ(add.data.szTip, "");
-    EXPECT_EQ(calls.notifyCalls[1].message, static_cast<DWORD>(NIM_MODIFY));
-    EXPECT_STREQ(calls.notifyCalls[1].data.szTip, "Brevora Lite: 10 MB free / 20 MB total");
-    EXPECT_EQ(calls.notifyCalls[2].message, static_cast<DWORD>(NIM_MODIFY));
-    EXPECT_NE(calls.notifyCalls[2].data.hIcon, add.data.hIcon) << "the other picture";
-    EXPECT_EQ(calls.notifyCalls[3].message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_FALSE(add.picture.empty()) << "an icon";
+    EXPECT_NE(add.flags & NIF_MESSAGE, 0U);
+    EXPECT_NE(add.callbackMessage, 0U);
+    EXPECT_EQ(add.toolTip, "");
+    EXPECT_EQ(calls[1].message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(calls[1].toolTip, "Brevora Lite: 10 MB free / 20 MB total");
+    EXPECT_EQ(calls[2].message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_FALSE(calls[2].picture.empty());
+    EXPECT_NE(calls[2].picture, add.picture) << "the other picture";
+    EXPECT_EQ(calls[3].message, static_cast<DWORD>(NIM_DELETE));
+    for (const auto &call : calls) {
+        EXPECT_EQ(call.owner, add.owner);
+        EXPECT_EQ(call.id, add.id);
+    }
 }
 
 TEST(NotificationArea, RefusedIconIsReportedAndTheWindowStays) {
-    RecordedSystemCalls calls;
-    calls.notifyResult = FALSE;
+    TestTaskbar taskbar(FALSE);
+    ASSERT_TRUE(taskbar.Found());
     auto form = MakeForm();
     auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
     EXPECT_THROW(tray->SetVisible(true), OutOfResources);
     EXPECT_FALSE(tray->Visible());
+    ASSERT_EQ(taskbar.calls.size(), 1U);
+    EXPECT_EQ(taskbar.calls.front().message, static_cast<DWORD>(NIM_ADD));
 }
 
 TEST(NotificationArea, MouseOnTheIconIsReportedAsItsGesture) {
-    RecordedSystemCalls calls;
+    TestTaskbar taskbar;
+    ASSERT_TRUE(taskbar.Found());
     auto form = MakeForm();
     auto area = Application->Widgets().CreateNotificationArea();
     std::vector<NotificationArea::Gesture> gestures;
@@ -430,9 +441,9 @@ TEST(NotificationArea, MouseOnTheIconIsReportedAsItsGesture) {
         gestures.push_back(gesture);
     };
     ASSERT_TRUE(area->Add(nullptr, 0, {}));
-    const NOTIFYICONDATAA &data = calls.notifyCalls.front().data;
+    ASSERT_EQ(taskbar.calls.size(), 1U);
     for (UINT mouse : {WM_LBUTTONDBLCLK, WM_RBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE}) {
-        SendMessageA(data.hWnd, data.uCallbackMessage, data.uID, mouse);
+        TestTaskbar::Forward(taskbar.calls.front(), mouse);
     }
     EXPECT_EQ(gestures, (std::vector<NotificationArea::Gesture>{NotificationArea::Gesture::LeftDoubleClick,
                                                                 NotificationArea::Gesture::RightRelease,
@@ -440,19 +451,17 @@ TEST(NotificationArea, MouseOnTheIconIsReportedAsItsGesture) {
     EXPECT_FALSE(area->ReportsActivateOnly());
 }
 
-TEST(Services, ShellOpensTheAddressFromTheWindowAndTheSoundIsTheExclamation) {
-    RecordedSystemCalls calls;
+TEST(Services, ShellOpensTheAddressWithTheCommandOfItsScheme) {
+    const RecordingUrlScheme scheme("x-brevora-test");
     auto form = MakeForm();
-    Application->Widgets().Shell().Open("mailto:contact@corvane.example", form.get());
-    Application->Widgets().Sound().Play();
-    ASSERT_EQ(calls.shellCalls.size(), 1U);
-    const auto &call = calls.shellCalls.front();
-    EXPECT_EQ(call.parent, Win32Window(*form));
-    EXPECT_EQ(call.verb, "open");
-    EXPECT_EQ(call.file, "mailto:contact@corvane.example");
-    EXPECT_TRUE(call.noParameters && call.noDirectory);
-    EXPECT_EQ(call.show, SW_SHOWDEFAULT);
-    EXPECT_EQ(calls.beeps, (std::vector<UINT>{MB_ICONEXCLAMATION}));
+    const std::string address = "x-brevora-test://corvane.example/a%20b?free=10&total=20#mb";
+    Application->Widgets().Shell().Open(address, form.get());
+    EXPECT_EQ(scheme.Opened(), address);
+}
+
+// The speaker cannot be heard here: playing returns, without an error.
+TEST(Services, ExclamationSoundPlays) {
+    EXPECT_NO_THROW(Application->Widgets().Sound().Play());
 }
 
 } // namespace
