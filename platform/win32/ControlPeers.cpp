@@ -560,49 +560,52 @@ private:
 
 namespace {
 
-Control *ParentOf(TControl *parent) {
-    return parent != nullptr ? &dynamic_cast<Control &>(parent->Peer()) : nullptr;
+// A control of kind `Peer` on the form's window, inside `parent`'s if any.
+template <class Peer, class Of, class... Options>
+std::unique_ptr<Peer> Make(TForm &form, Of &control, TControl *parent, Options... options) {
+    Control *inside = parent != nullptr ? &dynamic_cast<Control &>(parent->Peer()) : nullptr;
+    return std::make_unique<Peer>(FormPeerOf(form), control, inside, options...);
 }
 
 } // namespace
 
 std::unique_ptr<TTextPeer> WidgetSet::CreateLabel(TLabel &label, TForm &form, TControl *parent,
                                                   bool wordWrap) {
-    return std::make_unique<Text>(FormPeerOf(form), label, ParentOf(parent), wordWrap);
+    return Make<Text>(form, label, parent, wordWrap);
 }
 
 std::unique_ptr<TTextPeer> WidgetSet::CreateStaticText(TStaticText &text, TForm &form, TControl *parent,
                                                        bool wordWrap) {
-    return std::make_unique<Text>(FormPeerOf(form), text, ParentOf(parent), wordWrap);
+    return Make<Text>(form, text, parent, wordWrap);
 }
 
 std::unique_ptr<TGroupBoxPeer> WidgetSet::CreateGroupBox(TGroupBox &group, TForm &form, TControl *parent) {
-    return std::make_unique<GroupBox>(FormPeerOf(form), group, ParentOf(parent));
+    return Make<GroupBox>(form, group, parent);
 }
 
 std::unique_ptr<TBevelPeer> WidgetSet::CreateBevel(TBevel &bevel, TForm &form, TControl *parent) {
-    return std::make_unique<Bevel>(FormPeerOf(form), bevel, ParentOf(parent));
+    return Make<Bevel>(form, bevel, parent);
 }
 
 std::unique_ptr<TButtonPeer> WidgetSet::CreateButton(TButton &button, TForm &form, TControl *parent) {
-    return std::make_unique<Button>(FormPeerOf(form), button, ParentOf(parent));
+    return Make<Button>(form, button, parent);
 }
 
 std::unique_ptr<TRadioButtonPeer> WidgetSet::CreateRadioButton(TRadioButton &radio, TForm &form,
                                                                TControl *parent) {
-    return std::make_unique<RadioButton>(FormPeerOf(form), radio, ParentOf(parent));
+    return Make<RadioButton>(form, radio, parent);
 }
 
 std::unique_ptr<TTrackBarPeer> WidgetSet::CreateTrackBar(TTrackBar &slider, TForm &form, TControl *parent) {
-    return std::make_unique<TrackBar>(FormPeerOf(form), slider, ParentOf(parent));
+    return Make<TrackBar>(form, slider, parent);
 }
 
 std::unique_ptr<TImagePeer> WidgetSet::CreateImage(TImage &image, TForm &form, TControl *parent) {
-    return std::make_unique<Image>(FormPeerOf(form), image, ParentOf(parent));
+    return Make<Image>(form, image, parent);
 }
 
 std::unique_ptr<TGaugePeer> WidgetSet::CreateGauge(TCGauge &gauge, TForm &form, TControl *parent) {
-    return std::make_unique<Gauge>(FormPeerOf(form), gauge, ParentOf(parent));
+    return Make<Gauge>(form, gauge, parent);
 }
 
 } // namespace win32
