@@ -6,6 +6,7 @@
 #include "UserInput.h"
 
 #include "Components.h"
+#include "DesignedRows.h"
 #include "ErrorText.h"
 #include "FormTable.h"
 #include "MainWindowFixture.h"
@@ -538,29 +539,8 @@ TEST_F(MainWindow, TheMainWindowRunsOnShowToo) {
 
 // ---- Every designed text fits its box ----
 
-// A designed control with its row, read from the window's own table.
-struct DesignedControl {
-    const TControl *control;
-    TRect box;
-    bool autoSize;
-    const TControl *parent;
-};
-
-template <typename Form> std::vector<DesignedControl> DesignedControls(const Form &form) {
-    std::vector<DesignedControl> controls;
-    for (const ControlRow<Form> &row : Form::ControlTable()) {
-        std::visit(
-            [&](auto member) {
-                controls.push_back({form.*member, row.box, row.autoSize,
-                                    row.parent != nullptr ? form.*row.parent : nullptr});
-            },
-            row.control);
-    }
-    return controls;
-}
-
-void ExpectTextsFit(const std::vector<DesignedControl> &controls, int clientWidth) {
-    for (const DesignedControl &designed : controls) {
+void ExpectTextsFit(const std::vector<DesignedRow> &controls, int clientWidth) {
+    for (const DesignedRow &designed : controls) {
         const TControl &control = *designed.control;
         if (control.Caption().empty()) {
             continue;
@@ -583,23 +563,23 @@ void ExpectTextsFit(const std::vector<DesignedControl> &controls, int clientWidt
 
 TEST_F(MainWindow, EveryDesignedTextFitsItsBox) {
     SCOPED_TRACE("at scale " + std::to_string(DrawingScale()));
-    ExpectTextsFit(DesignedControls(W()), W().ClientWidth());
+    ExpectTextsFit(DesignedRows(W()), W().ClientWidth());
     // The texts the program puts in later fit too.
     W().Button1->SetCaption(kStop);
     W().TrackBar1->SetPosition(W().TrackBar1->Max());
     W().TrackBar1Change(nullptr);
-    ExpectTextsFit(DesignedControls(W()), W().ClientWidth());
+    ExpectTextsFit(DesignedRows(W()), W().ClientWidth());
 }
 
 TEST(InformationWindows, EveryDesignedTextFitsItsBox) {
     SCOPED_TRACE("at scale " + std::to_string(DrawingScale()));
     RecordingShell shell;
     const TForm2 notes(nullptr);
-    ExpectTextsFit(DesignedControls(notes), notes.ClientWidth());
+    ExpectTextsFit(DesignedRows(notes), notes.ClientWidth());
     const TForm3 about(nullptr, shell);
-    ExpectTextsFit(DesignedControls(about), about.ClientWidth());
+    ExpectTextsFit(DesignedRows(about), about.ClientWidth());
     const TForm4 contribution(nullptr, shell);
-    ExpectTextsFit(DesignedControls(contribution), contribution.ClientWidth());
+    ExpectTextsFit(DesignedRows(contribution), contribution.ClientWidth());
 }
 
 } // namespace

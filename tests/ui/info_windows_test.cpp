@@ -1,5 +1,6 @@
 #include "UiFakes.h"
 
+#include "DesignedRows.h"
 #include "FixedAddresses.h"
 #include "FormWindows.h"
 #include "PaymentAddress.h"
@@ -30,7 +31,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -274,20 +274,6 @@ struct MainWindow {
 // on the window's background.
 enum class Kind { Text, Label, Button, Picture, Other };
 
-template <typename Control> constexpr Kind KindOf() {
-    if constexpr (std::is_same_v<Control, TStaticText>) {
-        return Kind::Text;
-    } else if constexpr (std::is_same_v<Control, TLabel>) {
-        return Kind::Label;
-    } else if constexpr (std::is_same_v<Control, TButton>) {
-        return Kind::Button;
-    } else if constexpr (std::is_same_v<Control, TImage>) {
-        return Kind::Picture;
-    } else {
-        return Kind::Other; // no information window has one
-    }
-}
-
 bool IsChildWindow(Kind kind) {
     return kind == Kind::Text || kind == Kind::Button;
 }
@@ -307,39 +293,33 @@ enum class Place {
     AfterWord,  // right after the last word of the sentence it ends
 };
 
-// One row of a window's table, with the control it made.
-struct Designed {
-    const TControl *control;
-    const char *name;
+// One row of a window's table with the control it made, its kind and where
+// the window places it.
+struct Designed : DesignedRow {
     Kind kind;
-    TRect box; // an auto-sized text: only its position
-    bool autoSize;
-    TFontLook look;
-    const char *text;
-    const char *hint; // null: none
-    TCursor cursor;
-    const TControl *parent; // null: the window itself
     Place place = Place::Designed;
 };
 
+Kind KindOf(const TControl &control) {
+    if (dynamic_cast<const TStaticText *>(&control) != nullptr) {
+        return Kind::Text;
+    }
+    if (dynamic_cast<const TLabel *>(&control) != nullptr) {
+        return Kind::Label;
+    }
+    if (dynamic_cast<const TButton *>(&control) != nullptr) {
+        return Kind::Button;
+    }
+    if (dynamic_cast<const TImage *>(&control) != nullptr) {
+        return Kind::Picture;
+    }
+    return Kind::Other; // no information window has one
+}
+
 template <typename Form> std::vector<Designed> RowsOf(const Form &form) {
     std::vector<Designed> rows;
-    for (const ControlRow<Form> &row : Form::ControlTable()) {
-        std::visit(
-            [&](auto member) {
-                using Control = std::remove_pointer_t<std::remove_cvref_t<decltype(form.*member)>>;
-                rows.push_back({.control = form.*member,
-                                .name = row.name,
-                                .kind = KindOf<Control>(),
-                                .box = row.box,
-                                .autoSize = row.autoSize,
-                                .look = row.look,
-                                .text = row.text,
-                                .hint = row.hint,
-                                .cursor = row.cursor,
-                                .parent = row.parent != nullptr ? form.*row.parent : nullptr});
-            },
-            row.control);
+    for (const DesignedRow &row : DesignedRows(form)) {
+        rows.push_back({row, KindOf(*row.control)});
     }
     return rows;
 }
@@ -374,7 +354,7 @@ std::vector<Designed> Design(const TForm &form) {
     return Placed(RowsOf(contribution), {{contribution.StaticText5, Place::AfterWord}});
 }
 
-std::optional<Designed> DesignedRow(const TControl &control) {
+std::optional<Designed> DesignOf(const TControl &control) {
     const std::vector<Designed> rows = Design(control.Form());
     const auto row = std::find_if(rows.begin(), rows.end(), [&control](const Designed &designed) {
         return designed.control == &control;
@@ -972,7 +952,7 @@ private slots:
         QVERIFY(expected.starts_with(std::string("https://") + kPaymentHost + "/xclick/business="));
         RunModal(contribution, [&] {
             QWidget *picture = QtWidget(*contribution.Image1);
-            const std::optional<Designed> designed = DesignedRow(*contribution.Image1);
+            const std::optional<Designed> designed = DesignOf(*contribution.Image1);
             QVERIFY(designed.has_value());
             const TRect box = designed->box;
             QCOMPARE(qobject_cast<const QLabel *>(picture)->pixmap().size(), QSize(box.Width, box.Height));
