@@ -179,9 +179,8 @@ void TRadioButton::SetChecked(bool checked) {
     }
     checked_ = checked;
     if (checked) {
-        for (TControl *control : Form().Controls()) {
-            auto *other = dynamic_cast<TRadioButton *>(control);
-            if (other != nullptr && other != this && other->Parent() == Parent()) {
+        for (TRadioButton *other : Group()) {
+            if (other != this) {
                 other->SetChecked(false);
             }
         }
@@ -195,6 +194,27 @@ void TRadioButton::SetChecked(bool checked) {
 
 void TRadioButton::UserChecked() {
     SetChecked(true);
+}
+
+std::vector<TRadioButton *> TRadioButton::Group() const {
+    std::vector<TRadioButton *> group;
+    for (TControl *control : Form().Controls()) {
+        auto *radio = dynamic_cast<TRadioButton *>(control);
+        if (radio != nullptr && radio->Parent() == Parent()) {
+            group.push_back(radio);
+        }
+    }
+    return group;
+}
+
+TRadioButton *TRadioButton::Neighbour(bool forward) const {
+    std::vector<TRadioButton *> group = Group();
+    std::erase_if(group, [this](const TRadioButton *radio) {
+        return radio != this && !(radio->Enabled() && radio->Visible());
+    });
+    const auto at = std::find(group.begin(), group.end(), this);
+    const auto count = static_cast<std::ptrdiff_t>(group.size());
+    return group[static_cast<std::size_t>(((at - group.begin()) + (forward ? 1 : count - 1)) % count)];
 }
 
 bool TRadioButton::AccessKey() {

@@ -174,8 +174,14 @@ public:
 
     // The user chose it (a click, a key).
     void UserChecked();
+    // The next enabled, shown button of its group after it (`forward`) or
+    // before it, round and round; itself when it is the only one.
+    [[nodiscard]] TRadioButton *Neighbour(bool forward) const;
 
 private:
+    // The buttons of its group, itself included, in the order they were made.
+    [[nodiscard]] std::vector<TRadioButton *> Group() const;
+
     TRadioButtonPeer *radio_;
     bool checked_ = false;
 };

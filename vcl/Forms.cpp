@@ -47,9 +47,7 @@ void TForm::SetIcon(const TImageList &images, int index) {
 }
 
 void TForm::Show() {
-    if (!Visible()) {
-        Showing();
-    }
+    Showing();
     peer_->Show();
 }
 
@@ -66,16 +64,12 @@ void TForm::Close() {
 }
 
 void TForm::ShowModal() {
-    if (!Visible()) {
-        Showing();
-    }
+    Showing();
     peer_->ShowModal();
 }
 
 void TForm::Restore() {
-    if (!Visible()) {
-        Showing();
-    }
+    Showing();
     peer_->Restore();
 }
 
@@ -93,7 +87,7 @@ void TForm::Release() {
 }
 
 void TForm::Showing() {
-    if (OnShow) {
+    if (!Visible() && OnShow) {
         TApplication::RunHandler([this] { OnShow(this); });
     }
 }
@@ -102,18 +96,21 @@ TControl *TForm::FocusedControl() const {
     return peer_->FocusedControl();
 }
 
-bool TForm::EnterPressed() {
-    TControl *focused = FocusedControl();
-    auto *button = dynamic_cast<TButton *>(focused);
-    if (button == nullptr) {
-        for (TControl *control : controls_) {
-            auto *candidate = dynamic_cast<TButton *>(control);
-            if (candidate != nullptr && candidate->Default()) {
-                button = candidate;
-                break;
-            }
+TButton *TForm::ButtonForEnter() const {
+    if (auto *focused = dynamic_cast<TButton *>(FocusedControl())) {
+        return focused;
+    }
+    for (TControl *control : controls_) {
+        auto *button = dynamic_cast<TButton *>(control);
+        if (button != nullptr && button->Default()) {
+            return button;
         }
     }
+    return nullptr;
+}
+
+bool TForm::EnterPressed() {
+    TButton *button = ButtonForEnter();
     if (button == nullptr) {
         return false;
     }

@@ -58,6 +58,9 @@ public:
     // Enter: presses the push button that has the focus, else the window's
     // default button; false when there is none to press.
     bool EnterPressed();
+    // The button Enter presses: the push button that has the focus, else the
+    // first default one; null when there is none.
+    [[nodiscard]] TButton *ButtonForEnter() const;
     // An access letter, with or without Alt: acts on the enabled, shown
     // control whose caption marks it ("&"); false when none takes it.
     bool AccessKeyPressed(char letter);

@@ -133,10 +133,9 @@ void SetButtonText(QAbstractButton &button, const std::string &caption) {
 
 class QtText final : public QtControl, public TTextPeer {
 public:
-    QtText(StaticTextWidget *text, const TControl &control) : QtControl(text, control), text_(text) {
+    QtText(StaticTextWidget *text, TControl &control) : QtControl(text, control), text_(text) {
         text_->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(text_, &StaticTextWidget::Clicked, text_,
-                         [&control] { const_cast<TControl &>(control).Click(); });
+        QObject::connect(text_, &StaticTextWidget::Clicked, text_, [&control] { control.Click(); });
     }
 
     void SetCaption(const std::string &caption) override { text_->SetCaption(Latin1(caption)); }

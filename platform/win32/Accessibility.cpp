@@ -12,23 +12,13 @@ namespace win32 {
 
 namespace {
 
-// The annotation service of this thread's apartment, or null while the
-// system gives none. COM is entered on the calling (user-interface) thread
-// first, for the life of the thread. A failure is not kept: the next
-// annotation asks again.
+// The annotation service of the user-interface thread's apartment (the
+// widget set entered it), or null while the system gives none. A failure is
+// not kept: the next annotation asks again.
 IAccPropServices *Annotations() {
-    thread_local bool inApartment = false;
     thread_local IAccPropServices *services = nullptr; // kept for the life of the thread
     if (services != nullptr) {
         return services;
-    }
-    if (!inApartment) {
-        const HRESULT entered = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        // RPC_E_CHANGED_MODE: the thread is in a multithreaded apartment already, which serves as well.
-        inApartment = SUCCEEDED(entered) || entered == RPC_E_CHANGED_MODE;
-        if (!inApartment) {
-            return nullptr;
-        }
     }
     if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                                 reinterpret_cast<void **>(&services)))) {

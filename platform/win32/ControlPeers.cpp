@@ -95,8 +95,7 @@ Control::~Control() {
     DeleteObject(font_);
 }
 
-void Control::SetBounds(const TRect &bounds) {
-    bounds_ = bounds;
+void Control::SetBounds(const TRect & /*bounds*/) {
     Place();
     for (Control *child : form_.Controls()) {
         if (child->parent_ == this) {
@@ -110,16 +109,18 @@ TPoint Control::Origin() const {
         return {};
     }
     const TPoint outer = parent_->Origin();
-    return {outer.X + parent_->bounds_.Left, outer.Y + parent_->bounds_.Top};
+    const TRect box = parent_->control_.BoundsRect();
+    return {outer.X + box.Left, outer.Y + box.Top};
 }
 
 void Control::Place() {
     const TPoint origin = Origin();
+    const TRect box = control_.BoundsRect();
     const int dpi = form_.Dpi();
-    const int left = Scale(origin.X + bounds_.Left, dpi);
-    const int top = Scale(origin.Y + bounds_.Top, dpi);
-    const int width = Scale(origin.X + bounds_.Right(), dpi) - left;
-    const int height = Scale(origin.Y + bounds_.Bottom(), dpi) - top;
+    const int left = Scale(origin.X + box.Left, dpi);
+    const int top = Scale(origin.Y + box.Top, dpi);
+    const int width = Scale(origin.X + box.Right(), dpi) - left;
+    const int height = Scale(origin.Y + box.Bottom(), dpi) - top;
     SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -135,14 +136,13 @@ void Control::SetHint(const std::string &hint) {
     form_.SetHint(window_, hint);
 }
 
-void Control::SetFont(const TFontLook &look) {
-    look_ = look;
+void Control::SetFont(const TFontLook & /*look*/) {
     ApplyFont();
 }
 
 void Control::ApplyFont() {
     HFONT previous = font_;
-    font_ = CreateLookFont(look_, form_.Dpi());
+    font_ = CreateLookFont(control_.Font(), form_.Dpi());
     SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     if (previous != nullptr) {
         DeleteObject(previous);
@@ -179,7 +179,7 @@ void Control::PresentAsDecoration() {
 }
 
 HBRUSH Control::Colours(HDC dc) const {
-    SetTextColor(dc, ColorRefOf(look_.Color));
+    SetTextColor(dc, ColorRefOf(control_.Font().Color));
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     return GetSysColorBrush(COLOR_BTNFACE);
 }
@@ -204,7 +204,7 @@ bool Control::HandleCommon(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &
         }
         break;
     case WM_SETFOCUS:
-        form_.ControlFocused(*this);
+        form_.StyleDefaultButton();
         break;
     default:
         break;
@@ -415,13 +415,12 @@ public:
         : Control(form, button, parent, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP) {}
 
     void SetCaption(const std::string &caption) override { SetWindowTextA(Handle(), caption.c_str()); }
-    void SetDefault(bool isDefault) override { OwnerForm().SetDefaultButton(isDefault ? this : nullptr); }
+    void SetDefault(bool /*isDefault*/) override { OwnerForm().StyleDefaultButton(); }
     void Command(WORD code) override {
         if (code == BN_CLICKED) {
             Object().Click();
         }
     }
-    [[nodiscard]] bool IsPushButton() const override { return true; }
 };
 
 class RadioButton final : public Control, public TRadioButtonPeer {
@@ -443,8 +442,6 @@ public:
             radio_.UserChecked();
         }
     }
-    [[nodiscard]] bool IsRadioButton() const override { return true; }
-    void Select() override { radio_.UserChecked(); }
 
 private:
     TRadioButton &radio_;

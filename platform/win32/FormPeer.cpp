@@ -5,6 +5,7 @@
 #include "Win32Backend.h"
 
 #include "Components.h"
+#include "Controls.h"
 #include "Forms.h"
 #include "Win32Peers.h"
 
@@ -215,9 +216,6 @@ void Form::AddControl(Control &control) {
 
 void Form::RemoveControl(Control &control) {
     std::erase(controls_, &control);
-    if (defaultButton_ == &control) {
-        defaultButton_ = nullptr;
-    }
     if (savedFocus_ == control.Handle()) {
         savedFocus_ = nullptr;
     }
@@ -286,22 +284,14 @@ void Form::PlaceOnScreen() {
     SetWindowPos(window_, nullptr, topLeft.X, topLeft.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::SetDefaultButton(Control *button) {
-    defaultButton_ = button;
-    Control *focused = ControlOf(GetFocus());
-    ControlFocused(focused != nullptr ? *focused : *button);
-}
-
-void Form::ControlFocused(Control &control) {
-    // A push button with the focus is the one Enter presses; elsewhere the
-    // window's default button is.
-    Control *pressed = control.IsPushButton() ? &control : defaultButton_;
+void Form::StyleDefaultButton() {
+    const TControl *pressed = form_.ButtonForEnter();
     for (Control *button : controls_) {
-        if (!button->IsPushButton()) {
+        if (dynamic_cast<const TButton *>(&button->Object()) == nullptr) {
             continue;
         }
         const auto style = static_cast<DWORD>(GetWindowLongPtrA(button->Handle(), GWL_STYLE));
-        const DWORD wanted = button == pressed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        const DWORD wanted = &button->Object() == pressed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         if ((style & BS_TYPEMASK) != wanted) {
             SendMessageA(button->Handle(), BM_SETSTYLE, wanted, TRUE);
         }
@@ -361,26 +351,14 @@ bool Form::TranslateKey(const MSG &message) {
     }
     const bool forward = message.wParam == VK_RIGHT || message.wParam == VK_DOWN;
     const bool backward = message.wParam == VK_LEFT || message.wParam == VK_UP;
-    if (focused == nullptr || !focused->IsRadioButton() || !(forward || backward)) {
+    auto *radio = focused != nullptr ? dynamic_cast<TRadioButton *>(&focused->Object()) : nullptr;
+    if (radio == nullptr || !(forward || backward)) {
         return false;
     }
-    // The arrows select the next radio button of the group, round and round.
-    std::vector<Control *> group;
-    for (Control *control : controls_) {
-        if (control->IsRadioButton() && control->ParentControl() == focused->ParentControl() &&
-            IsWindowEnabled(control->Handle()) != FALSE && IsWindowVisible(control->Handle()) != FALSE) {
-            group.push_back(control);
-        }
-    }
-    const auto at = std::find(group.begin(), group.end(), focused);
-    if (at == group.end()) {
-        return true;
-    }
-    const auto count = static_cast<std::ptrdiff_t>(group.size());
-    Control *next =
-        group[static_cast<std::size_t>(((at - group.begin()) + (forward ? 1 : count - 1)) % count)];
-    FocusControl(next);
-    next->Select();
+    // The arrows choose the next radio button of the group.
+    TRadioButton *next = radio->Neighbour(forward);
+    next->SetFocus();
+    next->UserChecked();
     return true;
 }
 
@@ -420,8 +398,8 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case DM_GETDEFID:
-        if (defaultButton_ != nullptr) {
-            return MAKELRESULT(GetDlgCtrlID(defaultButton_->Handle()), DC_HASDEFID);
+        if (const TButton *button = form_.ButtonForEnter()) {
+            return MAKELRESULT(GetDlgCtrlID(Win32Handle(*button)), DC_HASDEFID);
         }
         return 0;
     case WM_NEXTDLGCTL:

@@ -8,6 +8,8 @@
 #include "Forms.h"
 #include "Win32Peers.h"
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -95,6 +97,11 @@ WidgetSet::WidgetSet()
     const INITCOMMONCONTROLSEX controls{.dwSize = sizeof(INITCOMMONCONTROLSEX),
                                         .dwICC = ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
+    // The user-interface thread is a single-threaded apartment, as the shell
+    // (ShellExecuteA) and the screen readers' annotation service ask, for the
+    // life of the process. RPC_E_CHANGED_MODE (a multithreaded apartment
+    // already) serves as well, so the result is not examined.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSEXA messages{};
@@ -207,7 +214,7 @@ void WidgetSet::Dispatch(MSG &message) {
                 static_cast<char>(std::tolower(static_cast<int>(message.wParam))))) {
             return;
         }
-        // Enter for the default button, Space, the "&" letters and Escape.
+        // What is left of the dialog keys: Space on the focused button, Escape.
         if (IsDialogMessageA(root, &message) != FALSE) {
             return;
         }

@@ -184,8 +184,8 @@ public:
     [[nodiscard]] int NextControlId() { return nextControlId_++; }
     // The menu bar (null: none); the window keeps its designed client area.
     void SetMenuBar(HMENU menu);
-    void SetDefaultButton(Control *button);
-    void ControlFocused(Control &control);
+    // Draws the button Enter presses now as the default one, the others plain.
+    void StyleDefaultButton();
     void SetHint(HWND control, const std::string &hint);
     // Tab, Shift+Tab and the arrows between radio buttons; true when taken.
     bool TranslateKey(const MSG &message);
@@ -213,7 +213,6 @@ private:
     HMENU menuBar_ = nullptr;
     HWND tooltip_ = nullptr;
     std::vector<Control *> controls_; // creation order: the Tab order
-    Control *defaultButton_ = nullptr;
     HWND savedFocus_ = nullptr;
     int nextControlId_ = 100;
     bool shownBefore_ = false;
@@ -259,10 +258,6 @@ public:
     void DpiChanged();
     // Takes the focus by Tab now: enabled, shown and a tab stop.
     [[nodiscard]] bool IsTabStop() const;
-    [[nodiscard]] virtual bool IsPushButton() const { return false; }
-    [[nodiscard]] virtual bool IsRadioButton() const { return false; }
-    // The user chose it with the arrow keys (radio buttons).
-    virtual void Select() {}
 
 protected:
     // A window of a system class, or of the back end's own (`ownClass`).
@@ -292,8 +287,6 @@ private:
     Control *parent_;
     bool ownClass_;
     HWND window_ = nullptr;
-    TRect bounds_;
-    TFontLook look_;
     HFONT font_ = nullptr;
     TCursor cursor_ = TCursor::Default;
 };

@@ -320,6 +320,32 @@ TEST_F(Vcl, OnlyBecomingCheckedRunsARadioButtonsClick) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(Vcl, TheArrowsGoToTheNextEnabledShownButtonOfTheGroupRoundAndRound) {
+    Window window;
+    auto *first = window.Own<TRadioButton>(window, nullptr, "First");
+    auto *disabled = window.Own<TRadioButton>(window, nullptr, "Disabled");
+    auto *third = window.Own<TRadioButton>(window, nullptr, "Third");
+    auto *hidden = window.Own<TRadioButton>(window, nullptr, "Hidden");
+    auto *box = window.Own<TGroupBox>(window, nullptr, "Box");
+    auto *alone = window.Own<TRadioButton>(window, box, "Alone");
+    disabled->SetEnabled(false);
+    hidden->SetVisible(false);
+    struct Step {
+        TRadioButton *from;
+        bool forward;
+        TRadioButton *to;
+    };
+    for (const Step &step :
+         {Step{first, true, third}, Step{third, true, first}, Step{first, false, third},
+          Step{disabled, true, third}, Step{alone, true, alone}, Step{alone, false, alone}}) {
+        EXPECT_EQ(step.from->Neighbour(step.forward), step.to)
+            << step.from->Name() << (step.forward ? " forward" : " backward");
+    }
+    alone->SetChecked(true);
+    first->SetChecked(true);
+    EXPECT_TRUE(alone->Checked()) << "a button of another group stays checked";
+}
+
 // Every back end draws the gauge's text this way: readable over either part.
 TEST(GaugeDrawing, TextStandsOutOverBothParts) {
     struct Case {
