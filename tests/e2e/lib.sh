@@ -512,7 +512,8 @@ binary_for_session() {
 
 # A virtual pointer in the sway session, kept until the test ends, so that a
 # menu opened by one click stays open for the next. Call after
-# start_sway_session; then wayland_click X Y left|right|middle.
+# start_sway_session; then wayland_click X Y left|right|middle, or
+# wayland_move X Y.
 start_wayland_pointer() {
   cp "$(dirname "${BASH_SOURCE[0]}")/wayland_pointer.py" "$SWAY_RUNTIME/wayland_pointer.py"
   chmod 644 "$SWAY_RUNTIME/wayland_pointer.py"
@@ -522,11 +523,14 @@ start_wayland_pointer() {
   read -r -t "$E2E_DEADLINE" line <&"${POINTER[0]}" || true
   [[ "$line" == ready ]] || fail "no virtual pointer: $(cat "$WORK/pointer.log")"
 }
-wayland_click() {
+wayland_click() { wayland_pointer click "$@"; }
+wayland_move() { wayland_pointer move "$@"; }
+# Returns once the pointer has done what "$@" asks (wayland_pointer.py's commands).
+wayland_pointer() {
   local line=""
-  echo "click $1 $2 $3" >&"${POINTER[1]}"
+  echo "$*" >&"${POINTER[1]}"
   read -r -t "$E2E_DEADLINE" line <&"${POINTER[0]}" || true
-  [[ "$line" == ok ]] || fail "the virtual pointer did not click: $(cat "$WORK/pointer.log")"
+  [[ "$line" == ok ]] || fail "the virtual pointer did not $1: $(cat "$WORK/pointer.log")"
 }
 
 # The sway tree's node of the window whose app_id is $1, as JSON, if shown.
@@ -654,11 +658,17 @@ gnome_overview_closed() { xdotool key Escape && gnome_overview_is false; }
 # menus open) and MENU_BUTTON (the button that opens an icon's menu). APP is
 # the program's process.
 
-# The box "W H X Y" within the area $3 in which screenshot $2 differs from $1.
+# The box "W H X Y" within the area $3 in which screenshot $2 differs from $1;
+# "1 1 -1 -1" when they do not differ there.
 changed_box() {
-  convert "$1" "$2" -compose difference -composite -crop "$3" -separate -evaluate-sequence max -threshold 5% \
-    -trim -format '%w %h %X %Y' info: 2>/dev/null |
-    tr -d '+'
+  local left top box w h x y
+  IFS='x+' read -r _ _ left top <<<"$3"
+  # Framed in black: -trim takes the corners' colour for the ground, and a
+  # change (a tray's whole module) may reach the area's corners.
+  box=$(convert "$1" "$2" -compose difference -composite -crop "$3" +repage -separate -evaluate-sequence max \
+    -threshold 5% -compose over -bordercolor black -border 1 -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+')
+  read -r w h x y <<<"$box"
+  if [[ -z "$box" ]] || ((x < 0)); then echo "1 1 -1 -1"; else echo "$w $h $((left + x - 1)) $((top + y - 1))"; fi
 }
 
 # As changed_box, for the leftmost part of the change only: the columns of

@@ -2,7 +2,9 @@
 # The program on Wayland: a headless sway with waybar showing only its tray,
 # no X server. The window appears natively with its designed size; Go and
 # Stop work from the keyboard; Go to Tray registers the item with waybar's
-# watcher and Activate brings the window back.
+# watcher and a click on the icon brings the window back; in the menu waybar
+# draws, a click on Restore brings the window back and a click on Exit ends
+# the program.
 BIN=${1:?path of brevora-lite}
 SOURCE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$(dirname "$0")/lib.sh"
@@ -94,46 +96,28 @@ kill -0 "$APP" 2>/dev/null || fail "the program ended on a long activation token
 wait_until eval '[[ -z $(sni_items_of_pid "$APP") ]]' || check_failed "the item stayed after a click on the icon"
 screenshot wayland-restored.png
 
-# --- waybar's own menu: Restore, then Exit ---
-go_to_tray() {
+# --- waybar's own menu, by real clicks: Restore, then Exit ---
+HOST=waybar
+TRAY_AREA="$((BAR_HEIGHT * 2))x$BAR_HEIGHT+$((1024 - BAR_HEIGHT * 2))+0"
+MENU_AREA="1024x768+0+0" # waybar's menus open over the bar's lower half
+MENU_BUTTON=3
+host_screenshot() { "${AS_USER[@]}" grim - >"$1"; }
+# grim draws the pointer: it waits at the bar's left end, where nothing is
+# looked for, so that only the icon changes where the icon is looked for and
+# only the menu where the menu is.
+park_pointer() { wayland_move 10 2; }
+host_click() {
+  local buttons=([1]=left [2]=middle [3]=right)
+  wayland_click "$1" "$2" "${buttons[$3]}"
+  park_pointer
+}
+host_go_to_tray() {
+  park_pointer
   key -M alt -k t -m alt
-  wait_until eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with waybar's watcher"
-  wait_until window_gone || fail "the window is still in sway's tree after Go to Tray"
-  ITEM=$(sni_items_of_pid "$APP")
-  wait_until icon_drawn || fail "waybar did not draw the icon again"
 }
-# The menu is the light rectangle on the dark desktop; outside the tray's own
-# square, which the pointer covers. Prints "X Y WIDTH HEIGHT".
-waybar_menu() {
-  local box
-  box=$("${AS_USER[@]}" grim - | convert - -fill black -draw "rectangle $((1024 - BAR_HEIGHT * 2)),0 1023,$BAR_HEIGHT" \
-    -colorspace Gray -threshold 90% -trim -format '%X %Y %w %h' info: 2>/dev/null) || return 1
-  read -r x y w h <<<"${box//+/}"
-  ((w >= 40 && h >= 30)) || return 1
-  echo "$x $y $w $h"
-}
-open_waybar_menu() {
-  wayland_click $icon_x $icon_y right
-  MENU=$(wait_for waybar_menu) || fail "a right click on waybar's icon opened no menu"
-  read -r MENU_X MENU_Y MENU_WIDTH MENU_HEIGHT <<<"$MENU"
-}
-# "Exit" is the menu's upper half, "Restore" its lower half.
-menu_entry_at() { echo "$((MENU_X + MENU_WIDTH / 2)) $((MENU_Y + MENU_HEIGHT * (2 * $1 - 1) / 4))"; }
-
-go_to_tray
-open_waybar_menu
-screenshot wayland-tray-menu.png
-wayland_click $(menu_entry_at 2) left
-wait_until window_shown || fail "Restore in waybar's menu did not bring the window back"
-wait_until eval '[[ -z $(sni_items_of_pid "$APP") ]]' || check_failed "the item stayed after Restore"
-
-go_to_tray
-open_waybar_menu
-wayland_click $(menu_entry_at 1) left
-wait_until eval '! kill -0 "$APP"' || fail "Exit in waybar's menu did not end the program"
-status=0
-wait "$APP" || status=$?
-[[ $status -eq 0 ]] || check_failed "Exit in waybar's menu ended the program with status $status"
+main_window_shown() { window_shown; }
+main_window_hidden() { window_gone; }
+restore_and_exit_through_host_menu "waybar"
 [[ -s "$WORK/err" ]] && check_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
 finish_checks
 echo "wayland: ok"
