@@ -5,9 +5,6 @@ source "$(dirname "$0")/lib.sh"
 start_desktop
 start_accessibility_bus
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$BIN" >"$WORK/out" 2>"$WORK/err" &
-APP=$!
-PIDS+=($APP)
-wait_for_window "$MAIN_CAPTION" >/dev/null || fail "no main window"
+start_program env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$BIN"
 /usr/bin/python3 "$(dirname "$0")/accessibility.py" "$APP" || fail "accessibility check"
 echo "accessibility: ok"

@@ -31,9 +31,7 @@ unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE GTK_THEME
 start_program() {
   xdotool mousemove 0 0 # no tooltip over what is measured
   # shellcheck disable=SC2086 # the scheme's variables are separate words
-  env ${SCHEME_ENV[$SCHEME]} "$BIN" >"$WORK/out" 2>"$WORK/err" &
-  APP=$!
-  PIDS+=("$APP")
+  launch_program env ${SCHEME_ENV[$SCHEME]} "$BIN"
   WIN=$(wait_for_window "$MAIN_CAPTION") || fail "$SCHEME: no main window"
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
 }

@@ -12,9 +12,7 @@ start_desktop
 task_count() { ls "/proc/$APP/task" | wc -l; }
 
 for round in $(seq "$ROUNDS"); do
-  "$BIN" >"$WORK/out" 2>"$WORK/err" &
-  APP=$!
-  PIDS+=($APP)
+  launch_program "$BIN"
   WIN=$(wait_for_window "$MAIN_CAPTION") || fail "round $round: no window"
   xdotool windowactivate --sync "$WIN" 2>/dev/null || xdotool windowfocus --sync "$WIN"
   threads_idle=$(task_count)

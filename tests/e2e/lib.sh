@@ -355,13 +355,19 @@ XML
   wait_until bus_has_owner "$SNI_WATCHER" || fail "xfce4-panel's status tray did not start: $(cat "$WORK/panel.log")"
 }
 
-# Starts the program on the X display, its output in $WORK; sets APP and WIN
-# once its main window is shown.
-start_program() {
-  "$BIN" >"$WORK/out" 2>"$WORK/err" &
+# Starts "$@" (the program, or a command that runs it) in the background,
+# its output in $WORK; sets APP.
+launch_program() {
+  "$@" >"$WORK/out" 2>"$WORK/err" &
   APP=$!
   PIDS+=($APP)
-  WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no main window"
+}
+# Starts "$@" as launch_program does, the program itself when empty, on the
+# X display; sets WIN once its main window is shown.
+start_program() {
+  (($#)) || set -- "$BIN"
+  launch_program "$@"
+  WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no main window captioned '$MAIN_CAPTION'"
 }
 
 # Xfce's panel holds only its status tray: prints "X Y SIZE" of the square

@@ -8,10 +8,7 @@ start_desktop
 # machine) the end of the pass must still print nothing.
 unset CANBERRA_DRIVER
 
-"$BIN" >"$WORK/out" 2>"$WORK/err" &
-APP=$!
-PIDS+=($APP)
-WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no window captioned '$MAIN_CAPTION'"
+start_program
 
 count=$(xdotool search --onlyvisible --pid "$APP" 2>/dev/null | wc -l)
 [[ "$count" -eq 1 ]] || fail "expected one window, found $count"

@@ -9,10 +9,7 @@ start_accessibility_bus
 
 record_shell_opens
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$BIN" >"$WORK/out" 2>"$WORK/err" &
-APP=$!
-PIDS+=($APP)
-WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no main window"
+start_program env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$BIN"
 xdotool windowactivate --sync "$WIN" 2>/dev/null || true
 /usr/bin/python3 "$(dirname "$0")/screen_reader.py" "$APP" "$WORK/opened" || fail "screen reader check"
 echo "screen reader: ok"

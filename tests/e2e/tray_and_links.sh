@@ -9,11 +9,8 @@ start_desktop
 
 record_shell_opens
 
-start_program() {
-  "$BIN" >"$WORK/out" 2>"$WORK/err" &
-  APP=$!
-  PIDS+=($APP)
-  WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no main window"
+start_active_program() {
+  start_program
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
 }
 
@@ -34,7 +31,7 @@ no_tray_icon_window() { ! tray_icon_window; }
 
 # --- with a tray host ---
 start_trayer
-start_program
+start_active_program
 xdotool key alt+t          # Go to &Tray
 ICON=$(wait_for tray_icon_window) || fail "no icon came into the tray"
 wait_until main_window_hidden || fail "the main window is still shown after Go to Tray"
@@ -114,7 +111,7 @@ kill "$APP"; wait "$APP" 2>/dev/null || true
 
 # --- without a tray host ---
 stop_trayer
-start_program
+start_active_program
 xdotool key alt+t
 BOX=$(wait_for_window "$APP_TITLE") || fail "no error box without a tray"
 wait_painted "$BOX" || fail "the error box was never drawn"

@@ -21,10 +21,7 @@ host_go_to_tray() {
 }
 
 record_host_calls "$ARTIFACTS/$HOST-tray-calls.txt"
-"${AS_USER[@]}" "$PROGRAM" >"$WORK/out" 2>"$WORK/err" &
-APP=$!
-PIDS+=($APP)
-wait_for_window "$MAIN_CAPTION" >/dev/null || fail "no main window"
+start_program "${AS_USER[@]}" "$PROGRAM"
 
 restore_and_exit_through_host_menu "GNOME Shell"
 finish_checks

@@ -29,9 +29,7 @@ hosts=(
 for row in "${hosts[@]}"; do
   read -r host start in_tray stop <<<"$row"
   "$start"
-  "$BIN" >"$WORK/out" 2>"$WORK/err" &
-  APP=$!
-  PIDS+=($APP)
+  launch_program "$BIN"
   WIN=$(wait_for_window "$MAIN_CAPTION") || fail "$host: no main window"
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
   xdotool key alt+t

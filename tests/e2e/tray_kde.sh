@@ -31,9 +31,7 @@ main_window_shown() {
 
 host_screenshot "$WORK/desktop.png"
 record_host_calls "$ARTIFACTS/$HOST-tray-calls.txt"
-"${AS_USER[@]}" "$PROGRAM" >"$WORK/out" 2>"$WORK/err" &
-APP=$!
-PIDS+=($APP)
+launch_program "${AS_USER[@]}" "$PROGRAM"
 wait_until main_window_shown || {
   cp "$WORK/desktop.png" "$ARTIFACTS/kde-desktop.png"
   cp "$WORK/now.png" "$ARTIFACTS/kde-no-window.png"

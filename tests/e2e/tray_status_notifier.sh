@@ -34,10 +34,7 @@ expect_restored() {
   wait_until item_gone || check_failed "the item stayed after $1"
 }
 
-"$BIN" >"$WORK/out" 2>"$WORK/err" &
-APP=$!
-PIDS+=($APP)
-wait_for_window "$MAIN_CAPTION" >/dev/null || fail "no main window"
+start_program
 [[ -z $(sni_items_of_pid "$APP") ]] || fail "an item is registered before Go to Tray"
 
 # --- Go to Tray: the item and its properties ---

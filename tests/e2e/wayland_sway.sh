@@ -28,9 +28,7 @@ screenshot() { "${AS_USER[@]}" grim - >"$ARTIFACTS/$1"; }
 # How many colours the screen shows in the rectangle "X,Y WxH".
 area_colours() { "${AS_USER[@]}" grim -g "$1" - | convert - -format '%k' info:; }
 
-"${AS_USER[@]}" QT_QPA_PLATFORM=wayland "$PROGRAM" >"$WORK/out" 2>"$WORK/err" &
-APP=$!
-PIDS+=($APP)
+launch_program "${AS_USER[@]}" QT_QPA_PLATFORM=wayland "$PROGRAM"
 wait_until window_shown || fail "no window with app_id $APP_ID in sway's tree:
 $("${AS_USER[@]}" swaymsg -t get_tree)"
 
