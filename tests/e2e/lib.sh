@@ -370,6 +370,21 @@ start_program() {
   WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no main window captioned '$MAIN_CAPTION'"
 }
 
+# Go to Tray from the keyboard, the main window on the X display made active
+# first.
+press_go_to_tray() {
+  xdotool windowactivate --sync "$(shown_window "$MAIN_CAPTION")" 2>/dev/null || true
+  xdotool key alt+t
+}
+
+# Returns once Go to Tray has put the program's item on the watcher and hidden
+# its main window; sets ITEM.
+wait_for_tray_item() {
+  wait_until eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with the watcher"
+  wait_until main_window_hidden || fail "the main window is still shown after Go to Tray"
+  ITEM=$(sni_items_of_pid "$APP")
+}
+
 # Xfce's panel holds only its status tray: prints "X Y SIZE" of the square
 # where the tray's first icon is drawn.
 xfce_panel_icon_square() {
@@ -658,8 +673,9 @@ gnome_overview_closed() { xdotool key Escape && gnome_overview_is false; }
 
 # --- A tray host's own menu, driven with the pointer ---
 # The host's test defines host_screenshot FILE (the whole screen as PNG),
-# host_click X Y BUTTON, host_go_to_tray (Go to Tray from the keyboard) and
-# main_window_shown; and sets HOST (a name for files), TRAY_AREA (the screen
+# host_click X Y BUTTON, and where the program is not on the X display
+# host_go_to_tray (Go to Tray from the keyboard), main_window_shown and
+# main_window_hidden; and sets HOST (a name for files), TRAY_AREA (the screen
 # area "WxH+X+Y" where the host draws the tray's icons), MENU_AREA (where its
 # menus open) and MENU_BUTTON (the button that opens an icon's menu). APP is
 # the program's process.
@@ -695,6 +711,7 @@ changed_box_leftmost() {
 # main_window_shown.
 main_window_shown() { [[ -n "$(shown_window "$MAIN_CAPTION" || true)" ]]; }
 main_window_hidden() { ! main_window_shown; }
+host_go_to_tray() { press_go_to_tray; }
 item_gone() { [[ -z $(sni_items_of_pid "$APP") && -z $(sni_services_of_pid "$APP") ]]; }
 
 # Go to Tray; returns once the host has drawn the icon. Sets ITEM, and ICON_X
@@ -702,9 +719,7 @@ item_gone() { [[ -z $(sni_items_of_pid "$APP") && -z $(sni_services_of_pid "$APP
 go_to_host_tray() {
   host_screenshot "$WORK/tray-before.png"
   host_go_to_tray
-  wait_until eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with $HOST's watcher"
-  wait_until main_window_hidden || fail "the main window is still shown after Go to Tray"
-  ITEM=$(sni_items_of_pid "$APP")
+  wait_for_tray_item
   ICON_BOX=""
   wait_until tray_icon_drawn || {
     cp "$WORK/tray-before.png" "$WORK/tray-after.png" "$ARTIFACTS/" 2>/dev/null

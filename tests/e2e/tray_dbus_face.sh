@@ -14,11 +14,8 @@ start_xfce_panel
 face() { /usr/bin/python3 "$(dirname "$0")/dbus_face.py" "$@"; }
 
 start_program
-xdotool windowactivate --sync "$WIN" 2>/dev/null || true
-xdotool key alt+t
-wait_until eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with the watcher"
-wait_until main_window_hidden || fail "the main window is still shown after Go to Tray"
-ITEM=$(sni_items_of_pid "$APP")
+press_go_to_tray
+wait_for_tray_item
 SERVICE=$(item_bus "$ITEM")
 
 # --- the interfaces as described ---

@@ -15,10 +15,6 @@ MENU_AREA="1024x$((768 - GNOME_TOP_BAR_HEIGHT))+0+$GNOME_TOP_BAR_HEIGHT"
 MENU_BUTTON=1
 host_screenshot() { import -window root "$1"; }
 host_click() { xdotool mousemove "$1" "$2" click "$3"; }
-host_go_to_tray() {
-  xdotool windowactivate --sync "$(shown_window "$MAIN_CAPTION")" 2>/dev/null || true
-  xdotool key alt+t
-}
 
 record_host_calls "$ARTIFACTS/$HOST-tray-calls.txt"
 start_program "${AS_USER[@]}" "$PROGRAM"

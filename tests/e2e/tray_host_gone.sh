@@ -30,9 +30,8 @@ for row in "${hosts[@]}"; do
   read -r host start in_tray stop <<<"$row"
   "$start"
   launch_program "$BIN"
-  WIN=$(wait_for_window "$MAIN_CAPTION") || fail "$host: no main window"
-  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
-  xdotool key alt+t
+  wait_for_window "$MAIN_CAPTION" >/dev/null || fail "$host: no main window"
+  press_go_to_tray
   wait_until "$in_tray" || fail "$host: Go to Tray put nothing into the tray"
   wait_until main_window_hidden || fail "$host: the main window is still shown after Go to Tray"
 
@@ -43,8 +42,7 @@ for row in "${hosts[@]}"; do
   import -window root "$ARTIFACTS/tray-host-gone-$host.png"
 
   # No host left: the error box, and the window stays.
-  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
-  xdotool key alt+t
+  press_go_to_tray
   BOX=$(wait_for_window "$APP_TITLE") || fail "$host: Go to Tray with no host showed no error box"
   wait_painted "$BOX" || fail "$host: the error box was never drawn"
   import -window root "$ARTIFACTS/tray-host-gone-$host-error.png"

@@ -15,12 +15,8 @@ tooltip_is_hint() { [[ $(sni_tooltip_title "$ITEM") =~ $TRAY_HINT_PATTERN ]]; }
 # Go to Tray from the keyboard; sets ITEM to the program's one entry in the
 # watcher. With --first, also checks the item's bus name.
 go_to_tray() {
-  WIN=$(shown_window "$MAIN_CAPTION")
-  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
-  xdotool key alt+t
-  wait_until eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with the watcher"
-  wait_until main_window_hidden || fail "the main window is still shown after Go to Tray"
-  ITEM=$(sni_items_of_pid "$APP")
+  press_go_to_tray
+  wait_for_tray_item
   [[ $(wc -l <<<"$ITEM") -eq 1 ]] || fail "the watcher lists the program more than once: $ITEM"
   [[ "${1:-}" == --first ]] || return 0
   local services

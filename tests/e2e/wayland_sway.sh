@@ -20,6 +20,8 @@ PROGRAM=$(binary_for_session "$BIN")
 window_node() { sway_window "$APP_ID"; }
 window_shown() { [[ $(window_node | jq -r '.visible // false') == true ]]; }
 window_gone() { [[ -z $(window_node) ]]; }
+main_window_shown() { window_shown; }
+main_window_hidden() { window_gone; }
 task_count() { ls "/proc/$APP/task" | wc -l; }
 # Each wtype is a new virtual keyboard: its keymap must reach the client
 # before the keys do, and the keys before it goes away.
@@ -61,9 +63,7 @@ kill -0 "$APP" 2>/dev/null || fail "the program ended during the pass"
 
 # --- Go to Tray on waybar, and back with Activate ---
 key -M alt -k t -m alt
-wait_until eval '[[ -n $(sni_items_of_pid "$APP") ]]' || fail "Go to Tray registered no item with waybar's watcher"
-wait_until window_gone || fail "the window is still in sway's tree after Go to Tray"
-ITEM=$(sni_items_of_pid "$APP")
+wait_for_tray_item
 [[ $(wc -l <<<"$ITEM") -eq 1 ]] || fail "the watcher lists the program more than once: $ITEM"
 services=$(sni_services_of_pid "$APP")
 [[ $(wc -w <<<"$services") -eq 1 ]] ||
@@ -113,8 +113,6 @@ host_go_to_tray() {
   park_pointer
   key -M alt -k t -m alt
 }
-main_window_shown() { window_shown; }
-main_window_hidden() { window_gone; }
 restore_and_exit_through_host_menu "waybar"
 [[ -s "$WORK/err" ]] && check_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
 finish_checks
