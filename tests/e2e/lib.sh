@@ -65,6 +65,11 @@ wait_for() {
 
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 wait_process_gone() { wait_until process_gone "$1"; }
+# Runs "${@:2}" as wait_until does; fails at once when the process $1 ends.
+wait_while_alive() {
+  wait_until succeeded_or_gone "$@" && ! process_gone "$1"
+}
+succeeded_or_gone() { "${@:2}" || process_gone "$1"; }
 wait_for_file() { wait_until test -s "$1"; }
 
 # A private D-Bus session bus for this test alone.
@@ -212,6 +217,10 @@ ON_BUS=()
 # finish_checks fails the test if any did not hold.
 FAILED_CHECKS=()
 check_failed() { echo "FAILED CHECK: $*" >&2; FAILED_CHECKS+=("$*"); }
+check_no_stderr() {
+  if [[ -s "$WORK/err" ]]; then check_failed "the program wrote to stderr:
+$(head -c 2000 "$WORK/err")"; fi
+}
 finish_checks() {
   ((${#FAILED_CHECKS[@]} == 0)) && return 0
   fail "$(printf '%s\n' "${FAILED_CHECKS[@]}")"
@@ -239,6 +248,11 @@ bus_names_of_pid() {
   return 0
 }
 
+# Whether the watcher has a host: true or false.
+sni_host_registered_is() {
+  [[ $(busctl_session get-property "$SNI_WATCHER" /StatusNotifierWatcher "$SNI_WATCHER" IsStatusNotifierHostRegistered |
+    jq -r .data) == "$1" ]]
+}
 # The items the watcher lists, one a line.
 sni_registered_items() {
   busctl_session get-property "$SNI_WATCHER" /StatusNotifierWatcher "$SNI_WATCHER" RegisteredStatusNotifierItems |
@@ -427,7 +441,7 @@ start_watcher_with_host() {
 
 stop_watcher_host() {
   kill -USR1 "$WATCHER"
-  wait_until eval '[[ $(busctl_session get-property "$SNI_WATCHER" /StatusNotifierWatcher "$SNI_WATCHER" IsStatusNotifierHostRegistered | jq -r .data) == false ]]' ||
+  wait_until sni_host_registered_is false ||
     fail "the test's watcher kept its host"
 }
 
@@ -658,7 +672,7 @@ start_gnome_shell() {
   "${AS_USER[@]}" gnome-shell --x11 --replace >"$WORK/gnome-shell.log" 2>&1 &
   GNOME_SHELL=$!
   PIDS+=($GNOME_SHELL)
-  wait_until eval 'bus_has_owner "$SNI_WATCHER" || ! kill -0 "$GNOME_SHELL"' && kill -0 "$GNOME_SHELL" ||
+  wait_while_alive "$GNOME_SHELL" bus_has_owner "$SNI_WATCHER" ||
     fail "GNOME Shell's AppIndicator watcher did not start:
 $(cat "$WORK/gnome-shell.log")"
   wait_until gnome_overview_active || fail "GNOME Shell never showed its overview:
@@ -820,7 +834,7 @@ start_plasma_session() {
   PIDS+=($KWIN)
   AS_USER+=("${session[@]}")
   ON_BUS=("${AS_USER[@]}")
-  wait_until eval 'bus_has_owner org.kde.KWin.ScreenShot2 || ! kill -0 "$KWIN"' && kill -0 "$KWIN" ||
+  wait_while_alive "$KWIN" bus_has_owner org.kde.KWin.ScreenShot2 ||
     fail "kwin_wayland did not start:
 $(cat "$WORK/kwin.log")"
   "${AS_USER[@]}" plasmashell >"$WORK/plasmashell.log" 2>&1 &
@@ -829,8 +843,7 @@ $(cat "$WORK/kwin.log")"
   # A full session's start-up loads kded's watcher module; here we ask for it.
   busctl_session call org.kde.kded5 /kded org.kde.kded5 loadModule s statusnotifierwatcher >/dev/null ||
     fail "kded5 did not load its StatusNotifierWatcher module"
-  wait_until eval '[[ $(busctl_session get-property "$SNI_WATCHER" /StatusNotifierWatcher "$SNI_WATCHER" IsStatusNotifierHostRegistered | jq -r .data) == true ]] || ! kill -0 "$PLASMA"' &&
-    kill -0 "$PLASMA" || fail "plasmashell's system tray did not become the watcher's host:
+  wait_while_alive "$PLASMA" sni_host_registered_is true || fail "plasmashell's system tray did not become the watcher's host:
 $(cat "$WORK/plasmashell.log")"
   rm -f "$WORK/plasma-settled.png"
   wait_until plasma_drawn || fail "plasmashell did not draw its panel and desktop:

@@ -40,7 +40,6 @@ square=$(xfce_panel_icon_square) || fail "the panel shows no window holding the 
 read -r x y size <<<"$square"
 xdotool mousemove $((x + size / 2)) $((y + size / 2)) click 1
 wait_until main_window_shown || check_failed "a click on the panel's icon did not bring the window back"
-[[ -s "$WORK/err" ]] && check_failed "the program wrote to stderr:
-$(head -c 2000 "$WORK/err")"
+check_no_stderr
 finish_checks
 echo "the icon's D-Bus face: ok"

@@ -152,6 +152,6 @@ host_go_to_tray() {
 restore_and_exit_through_host_menu "Xfce's panel"
 wait_until eval '[[ -z $(sni_registered_items) ]]' ||
   check_failed "the item stayed on the bus after Exit: $(sni_registered_items)"
-[[ -s "$WORK/err" ]] && check_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
+check_no_stderr
 finish_checks
 echo "tray on a StatusNotifierItem host: ok"

@@ -114,6 +114,6 @@ host_go_to_tray() {
   key -M alt -k t -m alt
 }
 restore_and_exit_through_host_menu "waybar"
-[[ -s "$WORK/err" ]] && check_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
+check_no_stderr
 finish_checks
 echo "wayland: ok"
