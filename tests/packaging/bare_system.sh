@@ -18,7 +18,7 @@ if [[ $(id -u) -ne 0 ]]; then
     command -v sudo >/dev/null || fail "needs root (debootstrap, chroot, mount) or sudo"
     exec sudo "$0" "$@"
 fi
-for tool in debootstrap chroot mount Xvfb xdotool import hardening-check dpkg-parsechangelog python3; do
+for tool in debootstrap chroot mount Xvfb xdotool import hardening-check dpkg-parsechangelog apt-get; do
     command -v "$tool" >/dev/null || fail "$tool not found (scripts/deps installs it)"
 done
 version=$(dpkg-parsechangelog -l "$SOURCE/debian/changelog" -S Version)
@@ -28,38 +28,15 @@ started=$(date +%s)
 elapsed() { echo "$(($(date +%s) - started)) s"; }
 
 # The Debian mirrors this machine's apt uses (main suite and security), so the
-# root gets the same package versions the package was built against.
-read -r mirror security < <(python3 - "$suite" <<'EOF'
-import glob, sys
-suite = sys.argv[1]
-found = {}
-def note(uris, suites):
-    for s in suites:
-        kind = "security" if s == suite + "-security" else "main" if s == suite else None
-        if kind and uris:
-            found.setdefault(kind, uris[0].rstrip("/"))
-for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
-    for stanza in open(path).read().split("\n\n"):
-        fields = {}
-        for line in stanza.splitlines():
-            if ":" in line and not line.startswith(("#", " ")):
-                key, value = line.split(":", 1)
-                fields[key.strip().lower()] = value.split()
-        if "deb" in fields.get("types", []) and fields.get("enabled", ["yes"]) != ["no"]:
-            note(fields.get("uris", []), fields.get("suites", []))
-for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
-    try:
-        lines = open(path).read().splitlines()
-    except OSError:
-        continue
-    for line in lines:
-        words = [w for w in line.split() if not w.startswith("[")]
-        if len(words) >= 3 and words[0] == "deb":
-            note([words[1]], [words[2]])
-print(found.get("main", "http://deb.debian.org/debian"),
-      found.get("security", "http://deb.debian.org/debian-security"))
-EOF
-)
+# root gets the same package versions the package was built against: those
+# apt has fetched lists from, else Debian's own.
+mirror='' security=''
+# shellcheck disable=SC2016 # apt's own placeholders
+while read -r uri release; do
+    [[ $release == "$suite" && -z $mirror ]] && mirror=${uri%/}
+    [[ $release == "$suite-security" && -z $security ]] && security=${uri%/}
+done < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 2>/dev/null)
+mirror=${mirror:-http://deb.debian.org/debian} security=${security:-http://deb.debian.org/debian-security}
 echo "mirror $mirror, security $security"
 
 root=$DEBS/bare-root
