@@ -30,7 +30,6 @@ lintian --display-info --fail-on error,warning "$changes" > "$work/lintian.log" 
 status=$?
 sed 's/^/  /' "$work/lintian.log"
 [[ $status -eq 0 ]] || fail "lintian reports errors or warnings (status $status)"
-grep -q '^[EW]:' "$work/lintian.log" && fail "lintian reports errors or warnings"
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
