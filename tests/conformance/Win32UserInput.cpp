@@ -153,20 +153,6 @@ void ShowActive(TForm &form) {
     ProcessEvents();
 }
 
-const TControl *FocusedControl(const TForm &form) {
-    HWND focus = GetFocus();
-    for (const TControl *control : form.Controls()) {
-        if (Win32Handle(*control) == focus) {
-            return control;
-        }
-    }
-    return nullptr;
-}
-
-void ProcessEvents() {
-    Application->ProcessMessages();
-}
-
 // Through the application's loop: it hands keys to the windows as the
 // program's own loop does.
 bool ProcessEventsUntil(const std::function<bool()> &done) {

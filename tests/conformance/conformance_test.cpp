@@ -443,9 +443,9 @@ TEST_F(MainWindow, EnterPressesTheDefaultButtonWhereverTheFocusIs) {
     ClickControl(*W().ManualFree);
     W().ManualFree->SetFocus();
     PressKey(W(), TKey::Tab);
-    EXPECT_EQ(FocusedControl(W()), W().Button1);
+    EXPECT_EQ(W().FocusedControl(), W().Button1);
     PressKey(W(), TKey::Tab);
-    EXPECT_EQ(FocusedControl(W()), W().TrackBar1);
+    EXPECT_EQ(W().FocusedControl(), W().TrackBar1);
     PressKey(W(), TKey::Enter);
     ExpectFreeing(W());
     heap.Open();
@@ -459,7 +459,7 @@ TEST_F(MainWindow, TabGoesRoundInTheDesignedOrder) {
     W().AutoFree->SetFocus();
     std::vector<std::string> order;
     for (int i = 0; i < 4; ++i) {
-        const TControl *focused = FocusedControl(W());
+        const TControl *focused = W().FocusedControl();
         order.push_back(focused != nullptr ? focused->Name() : "none");
         PressKey(W(), TKey::Tab);
     }
@@ -469,15 +469,15 @@ TEST_F(MainWindow, TabGoesRoundInTheDesignedOrder) {
     W().ManualFree->SetFocus();
     order.clear();
     for (int i = 0; i < 4; ++i) {
-        const TControl *focused = FocusedControl(W());
+        const TControl *focused = W().FocusedControl();
         order.push_back(focused != nullptr ? focused->Name() : "none");
         PressKey(W(), TKey::Tab);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"ManualFree", "Button1", "TrackBar1", "ManualFree"}));
     PressKey(W(), TKey::ShiftTab); // from Button1
-    EXPECT_EQ(FocusedControl(W()), W().ManualFree);
+    EXPECT_EQ(W().FocusedControl(), W().ManualFree);
     PressKey(W(), TKey::ShiftTab);
-    EXPECT_EQ(FocusedControl(W()), W().TrackBar1);
+    EXPECT_EQ(W().FocusedControl(), W().TrackBar1);
 }
 
 // Alt and an access letter act on its control; the AutoFree text's letter
