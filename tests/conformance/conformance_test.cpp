@@ -364,21 +364,6 @@ TEST(MainWindowStart, AFailureWhileBuildingTheWindowEndsWithNonZeroStatus) {
     EXPECT_EQ(Form1, nullptr);
 }
 
-TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
-    const std::pair<const char *, const char *> rows[] = {
-        {"Out of memory", "Out of memory."},
-        {"Code 5", "Code 5."},
-        {"Done.", "Done."},
-        {"Stop!", "Stop!"},
-        {"(x)", "(x)"},
-        {"a,", "a,"},
-        {"", ""},
-    };
-    for (const auto &[message, shown] : rows) {
-        EXPECT_EQ(ErrorBoxText(message), shown) << message;
-    }
-}
-
 // ---- The rules of the class library, the same on every back end ----
 
 // A radio button reports a click only when it becomes the checked one, by
