@@ -136,20 +136,6 @@ void ShowActive(TForm &form) {
     ProcessEvents();
 }
 
-const TControl *FocusedControl(const TForm &form) {
-    const QWidget *focus = QApplication::focusWidget();
-    for (const TControl *control : form.Controls()) {
-        if (QtWidget(*control) == focus) {
-            return control;
-        }
-    }
-    return nullptr;
-}
-
-void ProcessEvents() {
-    Application->ProcessMessages();
-}
-
 bool ProcessEventsUntil(const std::function<bool()> &done) {
     QElapsedTimer elapsed;
     elapsed.start();

@@ -6,12 +6,12 @@
 // conformance suite is written once against these and the class library.
 
 #include "Classes.h"
+#include "Forms.h"
 
 #include <functional>
 #include <string>
 
 class TControl;
-class TForm;
 class TMenuItem;
 class TTrackBar;
 
@@ -29,11 +29,11 @@ void ChooseMenuItem(const TForm &form, const TMenuItem &item);
 void SlideTo(const TTrackBar &slider, int position);
 // Shows the window, active, with the focus where the window puts it.
 void ShowActive(TForm &form);
-// The control that has the keyboard focus, or null.
-[[nodiscard]] const TControl *FocusedControl(const TForm &form);
 
 // Handles what is waiting: posted calls, painting, queued notifications.
-void ProcessEvents();
+inline void ProcessEvents() {
+    Application->ProcessMessages();
+}
 // Handles events until `done` holds; false at a deadline that only a hung
 // program reaches.
 [[nodiscard]] bool ProcessEventsUntil(const std::function<bool()> &done);

@@ -7,20 +7,12 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "Win32Peers.h"
+#include "Win32Testing.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace {
-
-constexpr std::chrono::seconds kDeadline{120}; // a loaded machine is slow, not broken
-
-std::string TextOf(HWND window) {
-    char text[1024] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
 
 std::string ClassOf(HWND window) {
     char name[64] = {};
@@ -145,16 +137,12 @@ void PressLetter(const TForm &form, char letter, bool alt) {
 }
 
 void ChooseMenuItem(const TForm &form, const TMenuItem &item) {
-    SendMessageA(Win32Window(form), WM_COMMAND, MAKEWPARAM(Win32Command(item), 0), 0);
+    Choose(form, item);
     ProcessEvents();
 }
 
 void SlideTo(const TTrackBar &slider, int position) {
-    HWND window = Win32Handle(slider);
-    SendMessageA(window, TBM_SETPOS, TRUE, position);
-    SendMessageA(GetParent(window), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position),
-                 reinterpret_cast<LPARAM>(window));
-    SendMessageA(GetParent(window), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(window));
+    Slide(slider, position);
     ProcessEvents();
 }
 
@@ -165,30 +153,10 @@ void ShowActive(TForm &form) {
     ProcessEvents();
 }
 
-const TControl *FocusedControl(const TForm &form) {
-    HWND focus = GetFocus();
-    for (const TControl *control : form.Controls()) {
-        if (Win32Handle(*control) == focus) {
-            return control;
-        }
-    }
-    return nullptr;
-}
-
-void ProcessEvents() {
-    Application->ProcessMessages();
-}
-
+// Through the application's loop: it hands keys to the windows as the
+// program's own loop does.
 bool ProcessEventsUntil(const std::function<bool()> &done) {
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        ProcessEvents();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
+    return PumpUntil(done, ProcessEvents);
 }
 
 ShownWindow ShownWindowOf(const TForm &form) {

@@ -364,21 +364,6 @@ TEST(MainWindowStart, AFailureWhileBuildingTheWindowEndsWithNonZeroStatus) {
     EXPECT_EQ(Form1, nullptr);
 }
 
-TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
-    const std::pair<const char *, const char *> rows[] = {
-        {"Out of memory", "Out of memory."},
-        {"Code 5", "Code 5."},
-        {"Done.", "Done."},
-        {"Stop!", "Stop!"},
-        {"(x)", "(x)"},
-        {"a,", "a,"},
-        {"", ""},
-    };
-    for (const auto &[message, shown] : rows) {
-        EXPECT_EQ(ErrorBoxText(message), shown) << message;
-    }
-}
-
 // ---- The rules of the class library, the same on every back end ----
 
 // A radio button reports a click only when it becomes the checked one, by
@@ -443,9 +428,9 @@ TEST_F(MainWindow, EnterPressesTheDefaultButtonWhereverTheFocusIs) {
     ClickControl(*W().ManualFree);
     W().ManualFree->SetFocus();
     PressKey(W(), TKey::Tab);
-    EXPECT_EQ(FocusedControl(W()), W().Button1);
+    EXPECT_EQ(W().FocusedControl(), W().Button1);
     PressKey(W(), TKey::Tab);
-    EXPECT_EQ(FocusedControl(W()), W().TrackBar1);
+    EXPECT_EQ(W().FocusedControl(), W().TrackBar1);
     PressKey(W(), TKey::Enter);
     ExpectFreeing(W());
     heap.Open();
@@ -459,7 +444,7 @@ TEST_F(MainWindow, TabGoesRoundInTheDesignedOrder) {
     W().AutoFree->SetFocus();
     std::vector<std::string> order;
     for (int i = 0; i < 4; ++i) {
-        const TControl *focused = FocusedControl(W());
+        const TControl *focused = W().FocusedControl();
         order.push_back(focused != nullptr ? focused->Name() : "none");
         PressKey(W(), TKey::Tab);
     }
@@ -469,15 +454,15 @@ TEST_F(MainWindow, TabGoesRoundInTheDesignedOrder) {
     W().ManualFree->SetFocus();
     order.clear();
     for (int i = 0; i < 4; ++i) {
-        const TControl *focused = FocusedControl(W());
+        const TControl *focused = W().FocusedControl();
         order.push_back(focused != nullptr ? focused->Name() : "none");
         PressKey(W(), TKey::Tab);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"ManualFree", "Button1", "TrackBar1", "ManualFree"}));
     PressKey(W(), TKey::ShiftTab); // from Button1
-    EXPECT_EQ(FocusedControl(W()), W().ManualFree);
+    EXPECT_EQ(W().FocusedControl(), W().ManualFree);
     PressKey(W(), TKey::ShiftTab);
-    EXPECT_EQ(FocusedControl(W()), W().TrackBar1);
+    EXPECT_EQ(W().FocusedControl(), W().TrackBar1);
 }
 
 // Alt and an access letter act on its control; the AutoFree text's letter

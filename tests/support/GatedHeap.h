@@ -13,6 +13,18 @@ class GatedHeap final : public ByteHeap {
 public:
     explicit GatedHeap(bool open = true) : open_(open) {}
 
+    // A pass is under way from its start to its end, past its last block:
+    // the heap must outlive its EndPass.
+    void BeginPass() noexcept override {
+        const std::lock_guard lock(mutex_);
+        ++busy_;
+    }
+    void EndPass() noexcept override {
+        const std::lock_guard lock(mutex_);
+        --busy_;
+        changed_.notify_all();
+    }
+
     std::byte *Allocate(std::uint64_t byteCount) noexcept override {
         std::unique_lock lock(mutex_);
         ++requests_;
@@ -43,7 +55,8 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return requests_ > 0; });
     }
-    // Until no pass holds or waits for a block: the heap may then go.
+    // Until no pass is under way, nor holds or waits for a block: the heap
+    // may then go.
     void WaitUntilIdle() {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return busy_ == 0; });

@@ -53,22 +53,6 @@ public:
         }
     }
 
-    // Runs what has been posted so far.
-    void RunPending() {
-        for (;;) {
-            std::function<void()> call;
-            {
-                const std::lock_guard lock(mutex_);
-                if (calls_.empty()) {
-                    return;
-                }
-                call = std::move(calls_.front());
-                calls_.pop_front();
-            }
-            call();
-        }
-    }
-
     // Once every pass owner is gone: runs what is still posted until every
     // worker has freed itself (its sink, holding the poster, goes with it).
     void WaitUntilNoPassHoldsIt() {

@@ -33,21 +33,21 @@ inline void Pump() {
     }
 }
 
-// Handles messages until `done` holds; false at the deadline.
-inline bool PumpUntil(const std::function<bool()> &done) {
+// Handles messages with `pump` until `done` holds; false at the deadline.
+inline bool PumpUntil(const std::function<bool()> &done, void (*pump)() = Pump) {
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
-        Pump();
+        pump();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     return true;
 }
 
 inline std::string TextOf(HWND window) {
-    char text[512] = {};
+    char text[1024] = {};
     GetWindowTextA(window, text, sizeof text);
     return text;
 }

@@ -13,6 +13,7 @@
 #undef GlobalMemoryStatus
 
 #include "Controls.h"
+#include "MainWindowFixture.h"
 #include "MainWindowTexts.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -129,30 +130,8 @@ void ExpectSpoken(const SystemSupport &support, const std::vector<Expected> &tab
     }
 }
 
-struct Windows : testing::Test {
-    Windows() {
-        MainWindowServices services;
-        services.memoryStatus = [this](MEMORYSTATUS &status) {
-            memory.Fill(status);
-        };
-        services.sound = &sound;
-        services.shell = &shell;
-        services.heap = &heap;
-        services.endProgram = [](int) {
-        };
-        services.notificationArea = [] {
-            return std::make_unique<FakeNotificationArea>();
-        };
-        main = std::make_unique<TForm1>(std::move(services));
-        support = Probe();
-    }
-
-    FakeMemory memory;
-    CountingSound sound;
-    RecordingShell shell;
-    GatedHeap heap;
-    std::unique_ptr<TForm1> main;
-    SystemSupport support;
+struct Windows : testing::Test, MainWindowFixture {
+    SystemSupport support = Probe();
 };
 
 // The annotation service lives in the user-interface thread's apartment:
@@ -168,8 +147,8 @@ TEST_F(Windows, UserInterfaceThreadIsInASingleThreadedApartment) {
 TEST_F(Windows, ControlsWithTextAreNamedByItAndHaveTheirKindsRole) {
     ExpectSpoken(support,
                  {
-                     {"Button1", main->Button1, "Go!", ROLE_SYSTEM_PUSHBUTTON},
-                     {"ManualFree", main->ManualFree, "Try to free 1 MB of RAM?", ROLE_SYSTEM_RADIOBUTTON},
+                     {"Button1", window->Button1, "Go!", ROLE_SYSTEM_PUSHBUTTON},
+                     {"ManualFree", window->ManualFree, "Try to free 1 MB of RAM?", ROLE_SYSTEM_RADIOBUTTON},
                  });
 }
 
@@ -178,14 +157,14 @@ TEST_F(Windows, AnnotatedNamesAndRolesAreRead) {
     if (!support.annotations) {
         GTEST_SKIP() << "this system's annotation service applies no annotation";
     }
-    auto *about = new TForm3(main.get(), shell);
-    auto *contribution = new TForm4(main.get(), shell);
+    auto *about = new TForm3(window.get(), shell);
+    auto *contribution = new TForm4(window.get(), shell);
     ExpectSpoken(
         support,
         {
-            {"AutoFree", main->AutoFree, "AutoFree: Automatically frees as much RAM as possible",
+            {"AutoFree", window->AutoFree, "AutoFree: Automatically frees as much RAM as possible",
              ROLE_SYSTEM_RADIOBUTTON},
-            {"TrackBar1", main->TrackBar1, MainWindowTexts::kTrackBarHint, ROLE_SYSTEM_SLIDER},
+            {"TrackBar1", window->TrackBar1, MainWindowTexts::kTrackBarHint, ROLE_SYSTEM_SLIDER},
             {"Form3.Label6", about->Label6, StripMnemonic(about->Label6->Caption()), ROLE_SYSTEM_LINK, true},
             {"Form3.Label7", about->Label7, StripMnemonic(about->Label7->Caption()), ROLE_SYSTEM_LINK, true},
             {"Form4.Image1", contribution->Image1, "DONATE", ROLE_SYSTEM_LINK, true}, // the word it shows
@@ -196,7 +175,7 @@ TEST_F(Windows, DecorativePicturesAreHiddenFromScreenReaders) {
     if (!support.annotations) {
         GTEST_SKIP() << "this system's annotation service applies no annotation";
     }
-    auto *notes = new TForm2(main.get());
+    auto *notes = new TForm2(window.get());
     for (const TImage *picture : {notes->Image1, notes->Image2, notes->Image3}) {
         const Spoken spoken = Ask(*picture);
         ASSERT_TRUE(SUCCEEDED(spoken.object));
