@@ -134,8 +134,8 @@ struct Windows : testing::Test, MainWindowFixture {
     SystemSupport support = Probe();
 };
 
-// The annotation service lives in the user-interface thread's apartment:
-// building the windows has entered it.
+// The annotation service and the shell live in the user-interface thread's
+// apartment: the widget set entered it before any window was made.
 TEST_F(Windows, UserInterfaceThreadIsInASingleThreadedApartment) {
     APTTYPE type{};
     APTTYPEQUALIFIER qualifier{};
