@@ -3,6 +3,8 @@
 #include "Forms.h"
 #include "Menus.h"
 
+#include <utility>
+
 TTimer::TTimer() : peer_(Application->Widgets().CreateTimer([this] { Tick(); })) {}
 
 TTimer::~TTimer() = default;
@@ -50,6 +52,9 @@ TTrayIcon::TTrayIcon(TForm &window, std::unique_ptr<NotificationArea> area)
     area_->OnHostLost = [this] {
         TApplication::RunHandler([this] { HandleHostLost(); });
     };
+    area_->OnPlaced = [this](bool placed) {
+        TApplication::RunHandler([this, placed] { HandlePlaced(placed); });
+    };
 }
 
 TTrayIcon::~TTrayIcon() {
@@ -63,13 +68,34 @@ void TTrayIcon::SetVisible(bool visible) {
         return;
     }
     if (visible) {
-        if (!area_->Add(icons_, iconIndex_, hint_)) {
+        const NotificationArea::Placement placement = area_->Add(icons_, iconIndex_, hint_);
+        if (placement == NotificationArea::Placement::Refused) {
             throw OutOfResources(kCannotCreateTrayIcon);
         }
-    } else if (!area_->Remove()) {
-        throw OutOfResources(kCannotRemoveTrayIcon);
+        waitingForPlace_ = placement == NotificationArea::Placement::Pending;
+    } else {
+        waitingForPlace_ = false;
+        minimizeWhenPlaced_ = false;
+        if (!area_->Remove()) {
+            throw OutOfResources(kCannotRemoveTrayIcon);
+        }
     }
     visible_ = visible;
+}
+
+void TTrayIcon::HandlePlaced(bool placed) {
+    if (!waitingForPlace_) {
+        return;
+    }
+    waitingForPlace_ = false;
+    const bool minimize = std::exchange(minimizeWhenPlaced_, false);
+    if (!placed) {
+        visible_ = false;
+        throw OutOfResources(kCannotCreateTrayIcon);
+    }
+    if (minimize) {
+        window_.Hide();
+    }
 }
 
 void TTrayIcon::SetIconIndex(int index) {
@@ -98,6 +124,10 @@ void TTrayIcon::SetPopupMenu(TPopupMenu *menu) {
 }
 
 void TTrayIcon::Minimize() {
+    if (waitingForPlace_) {
+        minimizeWhenPlaced_ = true; // never a hidden window without an icon
+        return;
+    }
     window_.Hide();
 }
 
@@ -137,6 +167,8 @@ void TTrayIcon::HandleHostLost() {
     }
     area_->Remove(); // lets go of the icon, whatever the host left of it
     visible_ = false;
+    waitingForPlace_ = false;
+    minimizeWhenPlaced_ = false;
     if (!window_.Visible()) {
         Restore();
     }

@@ -65,10 +65,16 @@ public:
     NotificationArea &operator=(const NotificationArea &) = delete;
     virtual ~NotificationArea() = default;
 
-    // Adds the icon (picture `index` of `images`, none when null); false when
-    // there is no notification area or it refused the icon.
-    virtual bool Add(const TImageList *images, int index, const std::string &toolTip) = 0;
-    // Removes the icon; false when it could not be removed.
+    // What became of an icon handed to the area: a host that must first answer
+    // leaves it Pending, and the area reports the end through OnPlaced.
+    enum class Placement { Placed, Refused, Pending };
+
+    // Adds the icon (picture `index` of `images`, none when null): Refused when
+    // there is no notification area or it refused the icon. Never waits on
+    // another program: where a host must answer first, the icon is Pending.
+    virtual Placement Add(const TImageList *images, int index, const std::string &toolTip) = 0;
+    // Removes the icon, or gives up a pending one; false when it could not be
+    // removed.
     virtual bool Remove() = 0;
     virtual void SetIcon(const TImageList *images, int index) = 0;
     virtual void SetToolTip(const std::string &toolTip) = 0;
@@ -84,11 +90,17 @@ public:
     std::function<void(Gesture gesture, TPoint at)> OnGesture;
     // The host that shows the added icon went away (panel ended or restarted).
     std::function<void()> OnHostLost;
+    // A Pending icon found a place (true) or no host took it in time (false).
+    // Called once per Pending add, never for one removed before its end.
+    std::function<void(bool placed)> OnPlaced;
 };
 
 inline constexpr const char *kCannotCreateTrayIcon = "Cannot Create System Shell Notification Icon";
 inline constexpr const char *kCannotRemoveTrayIcon = "Cannot Remove System Shell Notification Icon";
 inline constexpr int kTrayHintLimit = 64; // tooltips of this length or more are not taken
+// How long a notification area waits for a host's answer before it counts
+// the host as absent and falls back (another host, or Refused).
+inline constexpr int kTrayHostAnswerMs = 2000;
 
 // Raised when the notification area refuses to add or remove the icon.
 class OutOfResources : public std::runtime_error {
@@ -102,8 +114,12 @@ public:
     TTrayIcon(TForm &window, std::unique_ptr<NotificationArea> area);
     ~TTrayIcon() override;
 
+    // True from the moment the icon is asked for, also while its host has
+    // not yet given it a place.
     [[nodiscard]] bool Visible() const { return visible_; }
-    // Throws OutOfResources when the icon cannot be shown or removed.
+    // Throws OutOfResources when the icon cannot be shown or removed. A host
+    // that answers later settles a shown icon afterwards: a refusal then
+    // shows the error box and the icon counts as not shown.
     void SetVisible(bool visible);
     void SetIcons(const TImageList *icons) { icons_ = icons; }
     [[nodiscard]] int IconIndex() const { return iconIndex_; }
@@ -113,7 +129,8 @@ public:
     // Taken only when it differs and is shorter than kTrayHintLimit characters.
     void SetHint(const std::string &hint);
     void SetPopupMenu(TPopupMenu *menu);
-    // Hides the window and its task-bar entry.
+    // Hides the window and its task-bar entry; while the icon waits for its
+    // place the window stays on screen, and goes once the icon is there.
     void Minimize();
     // Brings the window back where it was, to the front, then runs OnRestore.
     void Restore();
@@ -125,12 +142,16 @@ private:
     // The icon's host went away: the icon counts as not shown, and a window
     // hidden in the notification area comes back as Restore brings it.
     void HandleHostLost();
+    // The end of a pending add.
+    void HandlePlaced(bool placed);
 
     TForm &window_;
     std::unique_ptr<NotificationArea> area_;
     const TImageList *icons_ = nullptr;
     TPopupMenu *popupMenu_ = nullptr;
     bool visible_ = false;
+    bool waitingForPlace_ = false;
+    bool minimizeWhenPlaced_ = false;
     int iconIndex_ = 0;
     std::string hint_;
 };

@@ -28,7 +28,7 @@ public:
         });
     }
 
-    bool Add(const TImageList *images, int index, const std::string &toolTipText) override {
+    Placement Add(const TImageList *images, int index, const std::string &toolTipText) override {
         const QIcon icon = QtIcon(images, index);
         const QString toolTip = QString::fromStdString(toolTipText);
         if (StatusNotifierHostRuns()) {
@@ -42,11 +42,11 @@ public:
                         [this](QPoint at) { Report(Gesture::MiddleClick, at); });
                 connect(item_.get(), &StatusNotifierItem::MenuRequested, this,
                         [this](QPoint at) { Report(Gesture::MenuRequest, at); });
-                return true;
+                return Placement::Placed;
             }
         }
         if (!XEmbedTrayRuns()) {
-            return false;
+            return Placement::Refused;
         }
         QSystemTrayIcon &tray = XEmbedIcon();
         tray.setIcon(icon);
@@ -60,7 +60,7 @@ public:
             }
         }
         trayWatch_.Watch();
-        return tray.isVisible();
+        return tray.isVisible() ? Placement::Placed : Placement::Refused;
     }
 
     bool Remove() override {

@@ -41,12 +41,12 @@ public:
     ShellNotificationArea(const ShellNotificationArea &) = delete;
     ShellNotificationArea &operator=(const ShellNotificationArea &) = delete;
 
-    bool Add(const TImageList *images, int index, const std::string &toolTip) override {
+    Placement Add(const TImageList *images, int index, const std::string &toolTip) override {
         drawings_ = DrawingsOf(images, index);
         toolTip_ = toolTip;
         NOTIFYICONDATAA data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
         added_ = Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
-        return added_;
+        return added_ ? Placement::Placed : Placement::Refused;
     }
 
     bool Remove() override {

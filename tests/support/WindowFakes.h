@@ -63,18 +63,23 @@ class FakeNotificationArea final : public NotificationArea {
 public:
     explicit FakeNotificationArea(bool available = true) : available_(available) {}
 
-    bool Add(const TImageList *newImages, int index, const std::string &newToolTip) override {
+    Placement Add(const TImageList *newImages, int index, const std::string &newToolTip) override {
         if (!available_) {
-            return false;
+            return Placement::Refused;
         }
-        shown = true;
         images = newImages;
         iconIndex = index;
         toolTip = newToolTip;
-        return true;
+        if (answersLater) {
+            pending = true;
+            return Placement::Pending;
+        }
+        shown = true;
+        return Placement::Placed;
     }
     bool Remove() override {
         shown = false;
+        pending = false;
         if (removedFlag != nullptr) {
             *removedFlag = true;
         }
@@ -97,6 +102,14 @@ public:
             OnGesture(gesture, at);
         }
     }
+    // The host answers a pending add.
+    void Answer(bool placed) {
+        pending = false;
+        shown = placed;
+        if (OnPlaced) {
+            OnPlaced(placed);
+        }
+    }
     // The host ends: the icon is gone and no other host is there.
     void LoseHost() {
         available_ = false;
@@ -107,6 +120,8 @@ public:
 
     bool shown = false;
     bool activateOnly = false;
+    bool answersLater = false; // adds stay pending until Answer
+    bool pending = false;
     bool *removedFlag = nullptr; // set on removal, readable after the area is gone
     const TImageList *images = nullptr;
     int iconIndex = -1;

@@ -438,6 +438,80 @@ TEST_F(Vcl, ALostHostBringsAHiddenWindowBack) {
     }
 }
 
+// A host that must answer first: the window stays on screen until the icon
+// has its place, and a host that never takes it leaves the window there with
+// the error box, never hidden without an icon.
+TEST_F(Vcl, AWindowLeavesTheScreenOnlyOnceItsIconHasAPlace) {
+    struct Case {
+        const char *name;
+        bool minimize;
+        bool placed;
+        bool windowShownAfter;
+        bool iconShownAfter;
+        std::vector<std::string> errors;
+    };
+    const std::vector<Case> cases = {
+        {"placed, minimised while waiting", true, true, false, true, {}},
+        {"placed, not minimised", false, true, true, true, {}},
+        {"refused, minimised while waiting", true, false, true, false, {kCannotCreateTrayIcon}},
+        {"refused, not minimised", false, false, true, false, {kCannotCreateTrayIcon}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Widgets().errors.messages.clear();
+        Window window;
+        window.Show();
+        auto owned = std::make_unique<FakeNotificationArea>();
+        FakeNotificationArea &host = *owned;
+        host.answersLater = true;
+        TTrayIcon tray(window, std::move(owned));
+        tray.SetVisible(true);
+        EXPECT_TRUE(tray.Visible());
+        tray.SetHint("42 MB free"); // reaches the waiting icon
+        EXPECT_EQ(host.toolTip, "42 MB free");
+        if (c.minimize) {
+            tray.Minimize();
+        }
+        EXPECT_TRUE(window.Visible()) << "hidden before the icon had a place";
+        host.Answer(c.placed);
+        EXPECT_EQ(window.Visible(), c.windowShownAfter);
+        EXPECT_EQ(tray.Visible(), c.iconShownAfter);
+        EXPECT_EQ(Widgets().errors.messages, c.errors);
+        host.answersLater = false; // a second try goes through
+        tray.SetVisible(true);
+        EXPECT_TRUE(host.shown);
+    }
+}
+
+// Restored (or the host gone) while the icon waits: a late answer neither
+// hides the window nor shows an error.
+TEST_F(Vcl, ALateAnswerAfterTheIconWasGivenUpChangesNothing) {
+    for (const bool hostLost : {false, true}) {
+        SCOPED_TRACE(hostLost ? "host lost" : "icon hidden");
+        Widgets().errors.messages.clear();
+        Window window;
+        window.Show();
+        auto owned = std::make_unique<FakeNotificationArea>();
+        FakeNotificationArea &host = *owned;
+        host.answersLater = true;
+        TTrayIcon tray(window, std::move(owned));
+        tray.SetVisible(true);
+        tray.Minimize();
+        if (hostLost) {
+            host.LoseHost();
+        } else {
+            tray.SetVisible(false);
+        }
+        EXPECT_FALSE(host.pending);
+        for (const bool placed : {true, false}) {
+            host.Answer(placed);
+            EXPECT_TRUE(window.Visible());
+            EXPECT_FALSE(tray.Visible());
+            EXPECT_TRUE(Widgets().errors.messages.empty());
+        }
+    }
+}
+
 TEST_F(Vcl, TheTrayMenuOpensWhereTheRightButtonWasReleased) {
     Window window;
     auto *menu = window.Own<TPopupMenu>(window);

@@ -440,7 +440,7 @@ TEST(NotificationArea, MouseOnTheIconIsReportedAsItsGesture) {
     area->OnGesture = [&](NotificationArea::Gesture gesture, TPoint) {
         gestures.push_back(gesture);
     };
-    ASSERT_TRUE(area->Add(nullptr, 0, {}));
+    ASSERT_EQ(area->Add(nullptr, 0, {}), NotificationArea::Placement::Placed);
     ASSERT_EQ(taskbar.calls.size(), 1U);
     for (UINT mouse : {WM_LBUTTONDBLCLK, WM_RBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE}) {
         TestTaskbar::Forward(taskbar.calls.front(), mouse);
