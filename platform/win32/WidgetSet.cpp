@@ -11,7 +11,12 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace win32 {
@@ -35,17 +40,136 @@ public:
     }
 };
 
+// Calls into other programs that take as long as those programs do (the
+// shell's handler of an address, the sound): made in order on a thread of
+// their own and never waited for. The thread is a single-threaded apartment,
+// as the shell asks, and handles its messages between calls.
+class DesktopCalls {
+public:
+    DesktopCalls() = default;
+    DesktopCalls(const DesktopCalls &) = delete;
+    DesktopCalls &operator=(const DesktopCalls &) = delete;
+    // A handler that never returns keeps the thread past the program's end:
+    // it is let go then, with the queue it shares.
+    ~DesktopCalls() {
+        if (!thread_.joinable()) {
+            return;
+        }
+        if (queue_->Stop()) {
+            thread_.join();
+        } else {
+            thread_.detach();
+        }
+    }
+
+    void Queue(std::function<void()> call) {
+        if (!thread_.joinable()) {
+            thread_ = std::thread([queue = queue_] { queue->Run(); });
+        }
+        queue_->Push(std::move(call));
+    }
+
+private:
+    class Calls {
+    public:
+        Calls() : wake_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
+        ~Calls() { CloseHandle(wake_); }
+        Calls(const Calls &) = delete;
+        Calls &operator=(const Calls &) = delete;
+
+        void Push(std::function<void()> call) {
+            {
+                const std::lock_guard lock(mutex_);
+                calls_.push_back(std::move(call));
+            }
+            SetEvent(wake_);
+        }
+        // The thread makes the calls left, then ends; true when there are none.
+        bool Stop() {
+            bool idle = false;
+            {
+                const std::lock_guard lock(mutex_);
+                stopping_ = true;
+                idle = !busy_ && calls_.empty();
+            }
+            SetEvent(wake_);
+            return idle;
+        }
+        void Run() {
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+            for (;;) {
+                std::function<void()> call;
+                {
+                    const std::lock_guard lock(mutex_);
+                    if (!calls_.empty()) {
+                        call = std::move(calls_.front());
+                        calls_.pop_front();
+                        busy_ = true;
+                    } else if (stopping_) {
+                        break;
+                    }
+                }
+                if (call) {
+                    call();
+                    const std::lock_guard lock(mutex_);
+                    busy_ = false;
+                    continue;
+                }
+                MsgWaitForMultipleObjects(1, &wake_, FALSE, INFINITE, QS_ALLINPUT);
+                MSG message{};
+                while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+                    TranslateMessage(&message);
+                    DispatchMessageA(&message);
+                }
+            }
+            CoUninitialize();
+        }
+
+    private:
+        HANDLE wake_;
+        std::mutex mutex_;
+        std::deque<std::function<void()>> calls_;
+        bool busy_ = false;
+        bool stopping_ = false;
+    };
+
+    std::shared_ptr<Calls> queue_ = std::make_shared<Calls>();
+    std::thread thread_;
+};
+
 class SystemShell final : public ShellOpener {
 public:
+    explicit SystemShell(std::shared_ptr<DesktopCalls> calls) : calls_(std::move(calls)) {}
+
     void Open(const std::string &address, const TForm *parent) override {
-        ShellExecuteA(parent != nullptr ? Win32Window(*parent) : nullptr, "open", address.c_str(), nullptr,
-                      nullptr, SW_SHOWDEFAULT);
+        HWND owner = parent != nullptr ? Win32Window(*parent) : nullptr;
+        calls_->Queue([owner, address] {
+            ShellExecuteA(owner, "open", address.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+        });
     }
+
+private:
+    std::shared_ptr<DesktopCalls> calls_;
 };
 
 class SystemSound final : public ExclamationSound {
 public:
-    void Play() override { MessageBeep(MB_ICONEXCLAMATION); }
+    explicit SystemSound(std::shared_ptr<DesktopCalls> calls) : calls_(std::move(calls)) {}
+
+    // A sound still waiting to be heard stands for this one too.
+    void Play() override {
+        if (waiting_->exchange(true)) {
+            return;
+        }
+        calls_->Queue([waiting = waiting_] {
+            MessageBeep(MB_ICONEXCLAMATION);
+            *waiting = false;
+        });
+    }
+
+private:
+    std::shared_ptr<DesktopCalls> calls_;
+    std::shared_ptr<std::atomic<bool>> waiting_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 class TimerPeer final : public TTimerPeer {
@@ -91,9 +215,10 @@ WidgetSet &Widgets() {
     return *current;
 }
 
-WidgetSet::WidgetSet()
-    : errorBox_(std::make_unique<MessageErrorBox>()), shell_(std::make_unique<SystemShell>()),
-      sound_(std::make_unique<SystemSound>()) {
+WidgetSet::WidgetSet() : errorBox_(std::make_unique<MessageErrorBox>()) {
+    const auto desktop = std::make_shared<DesktopCalls>();
+    shell_ = std::make_unique<SystemShell>(desktop);
+    sound_ = std::make_unique<SystemSound>(desktop);
     const INITCOMMONCONTROLSEX controls{.dwSize = sizeof(INITCOMMONCONTROLSEX),
                                         .dwICC = ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);

@@ -10,10 +10,13 @@
 #include "Services.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -129,11 +132,13 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
-// A taskbar of the test's own. Wine's Shell_NotifyIcon finds the first
-// top-level window of class "Shell_TrayWnd" and hands it each call as
-// WM_COPYDATA, in wine's own layout (dlls/shell32/systray.c of wine 8) with
-// the icon's bitmap bits after it. This window records the calls and gives
-// `answer`; topmost, it comes before the hidden one of wine's desktop.
+// A taskbar of the test's own, on a thread of its own as the real one is in
+// another program. Wine's Shell_NotifyIcon finds the first top-level window of
+// class "Shell_TrayWnd" and hands it each call as WM_COPYDATA, in wine's own
+// layout (dlls/shell32/systray.c of wine 8) with the icon's bitmap bits after
+// it. This window records the calls and gives `answer`; topmost, it comes
+// before the hidden one of wine's desktop. Held, its thread is stuck and
+// answers nothing until released.
 class TestTaskbar {
 public:
     struct IconCall {
@@ -146,6 +151,10 @@ public:
         std::vector<BYTE> picture; // empty without NIF_ICON
     };
 
+    // A held taskbar wakes by itself after this long, so that a program that
+    // waits for it fails its test instead of hanging it.
+    static constexpr std::chrono::seconds kHeldAtMost{20};
+
     explicit TestTaskbar(BOOL answer = TRUE) : answer_(answer) {
         static const bool registered = [] {
             WNDCLASSEXA taskbar{};
@@ -156,11 +165,24 @@ public:
             return RegisterClassExA(&taskbar) != 0;
         }();
         (void)registered;
-        window_ = CreateWindowExA(WS_EX_TOPMOST, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
-        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        std::promise<HWND> made;
+        thread_ = std::thread([this, &made] {
+            HWND window = CreateWindowExA(WS_EX_TOPMOST, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                          nullptr, GetModuleHandleA(nullptr), nullptr);
+            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            made.set_value(window);
+            MSG message{};
+            while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+                DispatchMessageA(&message);
+            }
+        });
+        window_ = made.get_future().get();
     }
-    ~TestTaskbar() { DestroyWindow(window_); }
+    ~TestTaskbar() {
+        Release();
+        PostMessageA(window_, WM_CLOSE, 0, 0);
+        thread_.join();
+    }
     TestTaskbar(const TestTaskbar &) = delete;
     TestTaskbar &operator=(const TestTaskbar &) = delete;
 
@@ -171,9 +193,34 @@ public:
         SendMessageA(icon.owner, icon.callbackMessage, icon.id, mouse);
     }
 
-    std::vector<IconCall> calls;
+    // Returns once the taskbar's thread is stuck.
+    void Hold() {
+        std::unique_lock lock(mutex_);
+        held_ = true;
+        PostMessageA(window_, kHoldMessage, 0, 0);
+        changed_.wait(lock, [this] { return stuck_; });
+    }
+    // Lets the thread go on; it answers what waited meanwhile.
+    void Release() {
+        {
+            const std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        changed_.notify_all();
+    }
+    // Held, and not yet woken by itself.
+    [[nodiscard]] bool Stuck() const {
+        const std::lock_guard lock(mutex_);
+        return stuck_;
+    }
+    [[nodiscard]] std::vector<IconCall> Calls() const {
+        const std::lock_guard lock(mutex_);
+        return calls_;
+    }
 
 private:
+    static constexpr UINT kHoldMessage = WM_APP + 20;
+
     struct WineNotifyData {
         LONG hWnd;
         UINT uID;
@@ -212,20 +259,45 @@ private:
         if (data.width > 0) {
             call.picture.assign(bits, bits + (copy.cbData - sizeof data));
         }
-        calls.push_back(std::move(call));
+        const std::lock_guard lock(mutex_);
+        calls_.push_back(std::move(call));
         return answer_;
+    }
+
+    void Stick() {
+        std::unique_lock lock(mutex_);
+        stuck_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, kHeldAtMost, [this] { return !held_; });
+        held_ = false;
+        stuck_ = false;
     }
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         auto *self = reinterpret_cast<TestTaskbar *>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (message == WM_COPYDATA && self != nullptr) {
-            return self->Record(*reinterpret_cast<const COPYDATASTRUCT *>(lParam));
+        if (self != nullptr) {
+            if (message == WM_COPYDATA) {
+                return self->Record(*reinterpret_cast<const COPYDATASTRUCT *>(lParam));
+            }
+            if (message == kHoldMessage) {
+                self->Stick();
+                return 0;
+            }
+        }
+        if (message == WM_DESTROY) {
+            PostQuitMessage(0);
         }
         return DefWindowProcA(window, message, wParam, lParam);
     }
 
     BOOL answer_;
     HWND window_ = nullptr;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool stuck_ = false;
+    std::vector<IconCall> calls_;
 };
 
 // The switch that makes the test program write its next argument, the address

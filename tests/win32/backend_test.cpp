@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -383,24 +384,29 @@ TEST(Forms, HideAndRestoreBringTheWindowBack) {
     EXPECT_TRUE(form->Visible());
 }
 
+// The icon's picture and tooltip change while the taskbar has yet to answer
+// the add: the changes follow it.
 TEST(NotificationArea, AddsModifiesAndDeletesTheShellIcon) {
     TestTaskbar taskbar;
     ASSERT_TRUE(taskbar.Found());
     auto form = MakeForm();
+    form->Show();
     auto *images = form->Own<TImageList>();
     images->Add("level-0-grey", "module-grey-32");
     images->Add("level-2-red", "module-red-32");
     auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
     tray->SetIcons(images);
     tray->SetIconIndex(0); // not shown: nothing goes to the shell
-    EXPECT_TRUE(taskbar.calls.empty());
 
     tray->SetVisible(true);
     tray->SetHint("Brevora Lite: 10 MB free / 20 MB total");
     tray->SetIconIndex(1);
+    tray->Minimize();
+    ASSERT_TRUE(PumpUntil([&] { return !form->Visible(); })) << "hidden once the icon has its place";
     tray->SetVisible(false);
+    ASSERT_TRUE(PumpUntil([&] { return taskbar.Calls().size() >= 4; }));
 
-    const auto &calls = taskbar.calls;
+    const auto calls = taskbar.Calls();
     ASSERT_EQ(calls.size(), 4U);
     const auto &add = calls[0];
     EXPECT_EQ(add.message, static_cast<DWORD>(NIM_ADD));
@@ -420,15 +426,120 @@ TEST(NotificationArea, AddsModifiesAndDeletesTheShellIcon) {
     }
 }
 
+// Answers the error box on a thread of its own while the window's thread
+// handles its messages; what the box said, and when it came.
+class ErrorBoxWatch {
+public:
+    ErrorBoxWatch()
+        : seen_(std::async(std::launch::async, [this] {
+              ErrorBoxSeen box = AnswerErrorBox(kApplicationTitle, nullptr);
+              at_ = std::chrono::steady_clock::now();
+              return box;
+          })) {}
+
+    // Handles messages until the box was answered.
+    ErrorBoxSeen Seen() {
+        EXPECT_TRUE(
+            PumpUntil([&] { return seen_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return seen_.get();
+    }
+    [[nodiscard]] std::chrono::steady_clock::time_point At() const { return at_; }
+
+private:
+    std::chrono::steady_clock::time_point at_;
+    std::future<ErrorBoxSeen> seen_;
+};
+
 TEST(NotificationArea, RefusedIconIsReportedAndTheWindowStays) {
     TestTaskbar taskbar(FALSE);
     ASSERT_TRUE(taskbar.Found());
     auto form = MakeForm();
+    form->Show();
     auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
-    EXPECT_THROW(tray->SetVisible(true), OutOfResources);
+    ErrorBoxWatch box;
+    tray->SetVisible(true);
+    tray->Minimize();
+    const ErrorBoxSeen seen = box.Seen();
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text, "Cannot Create System Shell Notification Icon.");
     EXPECT_FALSE(tray->Visible());
-    ASSERT_EQ(taskbar.calls.size(), 1U);
-    EXPECT_EQ(taskbar.calls.front().message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_TRUE(form->Visible());
+    const auto calls = taskbar.Calls();
+    ASSERT_EQ(calls.size(), 1U);
+    EXPECT_EQ(calls.front().message, static_cast<DWORD>(NIM_ADD));
+}
+
+// A taskbar whose thread is stuck holds neither the window nor its messages:
+// the window stays on screen while the icon waits, the error box comes once
+// the taskbar has had its time, and an icon it takes later goes again.
+TEST(NotificationArea, StuckTaskbarHoldsNeitherTheWindowNorItsMessages) {
+    TestTaskbar taskbar;
+    ASSERT_TRUE(taskbar.Found());
+    auto form = MakeForm();
+    form->Show();
+    auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
+    taskbar.Hold();
+    const auto asked = std::chrono::steady_clock::now();
+    tray->SetVisible(true);
+    tray->Minimize();
+    ASSERT_TRUE(taskbar.Stuck()) << "the window waited for the taskbar";
+    ErrorBoxWatch box;
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(tray->Visible());
+
+    bool posted = false;
+    Application->Post([&] { posted = true; });
+    auto *timer = form->Own<TTimer>();
+    timer->SetInterval(10);
+    int ticks = 0;
+    timer->OnTimer = [&](TObject *) {
+        ++ticks;
+    };
+    timer->SetEnabled(true);
+    EXPECT_TRUE(PumpUntil([&] { return posted && ticks >= 2; }));
+    timer->SetEnabled(false);
+
+    const ErrorBoxSeen seen = box.Seen();
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text, "Cannot Create System Shell Notification Icon.");
+    EXPECT_GE(box.At() - asked, std::chrono::milliseconds(kTrayHostAnswerMs));
+    EXPECT_TRUE(taskbar.Stuck()) << "the box came without the taskbar's answer";
+    EXPECT_TRUE(form->Visible());
+    EXPECT_FALSE(tray->Visible());
+
+    taskbar.Release(); // takes the icon after all
+    ASSERT_TRUE(PumpUntil([&] { return taskbar.Calls().size() >= 2; }));
+    const auto calls = taskbar.Calls();
+    ASSERT_EQ(calls.size(), 2U);
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(calls[1].message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(calls[1].owner, calls[0].owner);
+    EXPECT_EQ(calls[1].id, calls[0].id);
+}
+
+// Hiding the icon, or ending the window with it, while the taskbar is stuck:
+// the delete goes out when the taskbar wakes.
+TEST(NotificationArea, IconLeavesAStuckTaskbarWithoutWaitingForIt) {
+    for (const bool endWindow : {false, true}) {
+        TestTaskbar taskbar;
+        ASSERT_TRUE(taskbar.Found());
+        auto form = MakeForm();
+        form->Show();
+        auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
+        tray->SetVisible(true);
+        tray->Minimize();
+        ASSERT_TRUE(PumpUntil([&] { return !form->Visible(); }));
+        taskbar.Hold();
+        if (endWindow) {
+            form.reset();
+        } else {
+            tray->SetVisible(false);
+        }
+        EXPECT_TRUE(taskbar.Stuck()) << "waited for the taskbar; window ended: " << endWindow;
+        taskbar.Release();
+        ASSERT_TRUE(PumpUntil([&] { return taskbar.Calls().size() >= 2; }));
+        EXPECT_EQ(taskbar.Calls().back().message, static_cast<DWORD>(NIM_DELETE));
+    }
 }
 
 TEST(NotificationArea, MouseOnTheIconIsReportedAsItsGesture) {
@@ -440,10 +551,17 @@ TEST(NotificationArea, MouseOnTheIconIsReportedAsItsGesture) {
     area->OnGesture = [&](NotificationArea::Gesture gesture, TPoint) {
         gestures.push_back(gesture);
     };
-    ASSERT_EQ(area->Add(nullptr, 0, {}), NotificationArea::Placement::Placed);
-    ASSERT_EQ(taskbar.calls.size(), 1U);
+    std::vector<bool> placed;
+    area->OnPlaced = [&](bool answer) {
+        placed.push_back(answer);
+    };
+    ASSERT_EQ(area->Add(nullptr, 0, {}), NotificationArea::Placement::Pending);
+    ASSERT_TRUE(PumpUntil([&] { return !placed.empty(); }));
+    EXPECT_EQ(placed, std::vector<bool>{true});
+    const auto calls = taskbar.Calls();
+    ASSERT_EQ(calls.size(), 1U);
     for (UINT mouse : {WM_LBUTTONDBLCLK, WM_RBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE}) {
-        TestTaskbar::Forward(taskbar.calls.front(), mouse);
+        TestTaskbar::Forward(calls.front(), mouse);
     }
     EXPECT_EQ(gestures, (std::vector<NotificationArea::Gesture>{NotificationArea::Gesture::LeftDoubleClick,
                                                                 NotificationArea::Gesture::RightRelease,
