@@ -320,9 +320,12 @@ inline int RecordAddress(const std::string &file, const std::string &address) {
 // The URL scheme `scheme` while it lives: opening an address of it starts this
 // program with kRecordAddressSwitch. Registered through HKEY_CLASSES_ROOT, the
 // machine's classes under wine, which does not read the user's classes there.
+// With `dde`, the shell first looks for the handler among the running
+// programs: it asks every top-level window (WM_DDE_INITIATE), and waits for
+// each to answer.
 class RecordingUrlScheme {
 public:
-    explicit RecordingUrlScheme(const std::string &scheme) : key_(scheme) {
+    explicit RecordingUrlScheme(const std::string &scheme, bool dde = false) : key_(scheme) {
         char folder[MAX_PATH] = {};
         GetTempPathA(sizeof folder, folder);
         file_ = std::string(folder) + scheme + "-" + std::to_string(GetCurrentProcessId()) + ".txt";
@@ -334,6 +337,10 @@ public:
         Set(key_, nullptr, "URL:" + scheme);
         Set(key_, "URL Protocol", "");
         Set(key_ + "\\shell\\open\\command", nullptr, command);
+        if (dde) {
+            Set(key_ + "\\shell\\open\\ddeexec", nullptr, "[open(\"%1\")]");
+            Set(key_ + "\\shell\\open\\ddeexec\\application", nullptr, "BrevoraTestHandler");
+        }
     }
     ~RecordingUrlScheme() {
         RegDeleteTreeA(HKEY_CLASSES_ROOT, key_.c_str());

@@ -577,6 +577,23 @@ TEST(Services, ShellOpensTheAddressWithTheCommandOfItsScheme) {
     EXPECT_EQ(scheme.Opened(), address);
 }
 
+// A window of another program whose thread is stuck holds the shell while it
+// looks for the handler; the address still reaches it, whole, once the window
+// wakes. The sound waits behind it, or is left out.
+TEST(Services, ShellAndSoundReturnWhileAWindowOfTheDesktopIsStuck) {
+    const RecordingUrlScheme scheme("x-brevora-dde", true);
+    TestTaskbar stuckWindow;
+    auto form = MakeForm();
+    const std::string address = "x-brevora-dde://corvane.example/a%20b?free=10&total=20#mb";
+    stuckWindow.Hold();
+    Application->Widgets().Shell().Open(address, form.get());
+    Application->Widgets().Sound().Play();
+    Application->Widgets().Sound().Play();
+    EXPECT_TRUE(stuckWindow.Stuck()) << "waited for the stuck window";
+    stuckWindow.Release();
+    EXPECT_EQ(scheme.Opened(), address);
+}
+
 // The speaker cannot be heard here: playing returns, without an error.
 TEST(Services, ExclamationSoundPlays) {
     EXPECT_NO_THROW(Application->Widgets().Sound().Play());
