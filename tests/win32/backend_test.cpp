@@ -542,6 +542,32 @@ TEST(NotificationArea, IconLeavesAStuckTaskbarWithoutWaitingForIt) {
     }
 }
 
+// A taskbar that starts again ("TaskbarCreated" to every top-level window)
+// knows nothing of the icon, placed or on its way: the window comes back.
+TEST(NotificationArea, NewTaskbarBringsTheWindowBack) {
+    for (const bool placed : {true, false}) {
+        TestTaskbar taskbar;
+        ASSERT_TRUE(taskbar.Found());
+        auto form = MakeForm();
+        form->Show();
+        auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
+        if (!placed) {
+            taskbar.Hold();
+        }
+        tray->SetVisible(true);
+        tray->Minimize();
+        if (placed) {
+            ASSERT_TRUE(PumpUntil([&] { return !form->Visible(); }));
+        }
+        PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !tray->Visible(); })) << "placed: " << placed;
+        EXPECT_TRUE(form->Visible()) << "placed: " << placed;
+        taskbar.Release();
+        ASSERT_TRUE(PumpUntil([&] { return taskbar.Calls().size() >= 2; }));
+        EXPECT_EQ(taskbar.Calls().back().message, static_cast<DWORD>(NIM_DELETE));
+    }
+}
+
 TEST(NotificationArea, MouseOnTheIconIsReportedAsItsGesture) {
     TestTaskbar taskbar;
     ASSERT_TRUE(taskbar.Found());
