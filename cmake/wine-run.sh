@@ -22,7 +22,9 @@ fi
 
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installer prompts
+# No Mono or Gecko installer prompts, and no menu entries and icons for the
+# host desktop made of the prefix's Start-menu shortcuts.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [[ -z "${WINE_KEEP_DISPLAY:-}" ]]; then
   unset DISPLAY
 fi

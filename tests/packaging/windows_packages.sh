@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The Windows installer and zip, read without running them (the installer's
-# stub is a 32-bit program): each carries the stripped program byte for byte;
-# the installer also writes an uninstaller.
+# The Windows installer and zip, read: each carries the stripped program byte
+# for byte; the installer is a program of the same width as the one it
+# installs (so that it starts wherever that one does), with its version
+# record, and writes an uninstaller. windows_installer.sh runs them.
 #   windows_packages.sh SETUP.exe PACKAGE.zip PROGRAM.exe
 set -euo pipefail
 SETUP=${1:?installer} ZIP=${2:?zip} PROGRAM=${3:?stripped program}
-for tool in 7z unzip; do
+for tool in 7z unzip file; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool not found; scripts/deps installs it"; exit 77; }
 done
 [[ -f "$SETUP" && -f "$ZIP" ]] || { echo "SKIP: packages not built (cmake --build <dir> --target windows-packages)"; exit 77; }
@@ -14,6 +15,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+format() { file -b "$1" | cut -d' ' -f1; }
+[[ $(format "$SETUP") == "$(format "$PROGRAM")" ]] ||
+  fail "the installer is $(format "$SETUP"), the program $(format "$PROGRAM")"
+7z x -so -tPE "$SETUP" .rsrc/version.txt 2>/dev/null | iconv -f UTF-16LE -t UTF-8 | tr -d '\r' >"$work/version.txt" ||
+  fail "the installer has no version record"
+# The version its file name gives, in the record's numbers and texts.
+version=$(basename "$SETUP" | sed -E 's/^brevora-lite-([0-9.]+)-.*/\1/')
+[[ $(awk '$1 == "FILEVERSION" {$1 = ""; gsub(/[ ,]+/, "."); sub(/^\./, ""); print; exit}' "$work/version.txt") == "$version" ]] ||
+  fail "the installer's version record is not $version: $(cat "$work/version.txt")"
+for value in '"ProductName", *"Brevora Lite"' '"CompanyName", *"Corvane Solutions \(TM\)"' "\"FileVersion\", *\"$version\"" "\"ProductVersion\", *\"$version\""; do
+  grep -Eq "$value" "$work/version.txt" || fail "the installer's version record has no $value: $(cat "$work/version.txt")"
+done
 listing=$(7z l "$SETUP")
 grep -q '^Type = Nsis' <<<"$listing" || fail "$SETUP is not an NSIS installer"
 grep -q ' uninstall\.exe$' <<<"$listing" || fail "the installer writes no uninstaller"
