@@ -49,10 +49,15 @@ EARLIER_SETUP=$WORK/brevora-lite-$EARLIER-setup.exe
 SETUP_CAPTION="Brevora Lite Setup"
 UNINSTALL_CAPTION="Brevora Lite Uninstall"
 # "class<TAB>x y w h<TAB>checked|-<TAB>text" for the controls of the shown
-# windows whose caption begins with $1, topmost window first; "&" marks dropped.
-controls() { wine_ "$WINDOW_CONTROLS" "$1" 2>/dev/null | tr -d '\r&'; }
-# The window $1 shows a control reading $2.
-shows() { controls "$1" | awk -F'\t' -v text="$2" '$4 == text {found = 1} END {exit !found}'; }
+# windows whose caption begins with $1, topmost window first; "&" marks
+# dropped, runs of spaces (line breaks) made one.
+controls() { wine_ "$WINDOW_CONTROLS" "$1" 2>/dev/null | tr -d '\r&' | tr -s ' '; }
+# The window $1 shows a control reading $2 (a text ending in "..." only
+# needs to begin so).
+shows() {
+  controls "$1" | awk -F'\t' -v text="$2" '$4 == text || (text ~ /\.\.\.$/ && index($4, substr(text, 1, length(text) - 3)) == 1) {
+    found = 1} END {exit !found}'
+}
 wait_shows() { wait_until shows "$1" "$2" || fail "no \"$2\" in the window \"$1\":
 $(controls "$1")"; }
 no_window() { ! controls "$1" >/dev/null; }
@@ -102,8 +107,9 @@ check_title_icon() {
 KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\BrevoraLite'
 entry_value() { wine_ reg query "$KEY" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name {sub(/^ *[^ ]+ +[^ ]+ +/, ""); print}'; }
 entry_gone() { ! wine_ reg query "$KEY" >/dev/null 2>&1; }
-# The programs wine's uninstaller lists as ours.
-listed_entries() { wine_ uninstaller --list 2>/dev/null | tr -d '\r' | grep -c -F '|||Brevora Lite' || true; }
+# What wine's uninstaller lists ("key|||name" a line), and how many are ours.
+installed_list() { wine_ uninstaller --list 2>/dev/null | tr -d '\r'; }
+listed_entries() { grep -c -F '|||Brevora Lite' <<<"$1" || true; }
 unix_path() { local path=${1#[Cc]:\\}; echo "$PREFIX/drive_c/${path//\\//}"; }
 user=$(whoami)
 DEFAULT_FOLDER="C:\\users\\$user\\AppData\\Local\\Programs\\Brevora Lite"
@@ -171,7 +177,9 @@ wait_finished_with() { wait_until finished_with "$1" "$2" || fail "$1 did not en
 
 checks_entry() {
   local version=$1 value expected
-  [[ $(listed_entries) == 1 ]] || check_failed "wine's list of installed programs has not exactly one Brevora Lite: $(wine_ uninstaller --list | tr -d '\r')"
+  local list
+  list=$(installed_list)
+  [[ $(listed_entries "$list") == 1 ]] || check_failed "wine's list of installed programs has not exactly one Brevora Lite: $list"
   while IFS='=' read -r value expected; do
     [[ $(entry_value "$value") == "$expected" ]] || check_failed "the entry's $value is '$(entry_value "$value")', not '$expected'"
   done <<ENTRY
@@ -247,7 +255,7 @@ installed_program_is_built || check_failed "the refused silent install changed t
 run_in_background "$SETUP"
 wait_shows "$SETUP_CAPTION" "Welcome to Brevora Lite Setup"
 click "$SETUP_CAPTION" "Next >"
-wait_shows "$SETUP_CAPTION" "Retry"
+wait_shows "$SETUP_CAPTION" "Brevora Lite is running. Close it, then click Retry..."
 shot 6-install-while-running
 close_program
 click "$SETUP_CAPTION" "Retry"
@@ -291,7 +299,7 @@ wait_shows "$UNINSTALL_CAPTION" "Uninstall Brevora Lite"
 shot 9-uninstall-confirm
 check_title_icon "$UNINSTALL_CAPTION"
 click "$UNINSTALL_CAPTION" "Uninstall"
-wait_shows "$UNINSTALL_CAPTION" "Retry"
+wait_shows "$UNINSTALL_CAPTION" "Brevora Lite is running. Close it, then click Retry..."
 shot 10-uninstall-while-running
 [[ -f "$FOLDER/brevora-lite.exe" ]] || check_failed "the uninstaller removed the running program's file before asking"
 close_program
@@ -301,7 +309,8 @@ shot 11-uninstall-complete
 click "$UNINSTALL_CAPTION" "Close"
 wait_until no_window "$UNINSTALL_CAPTION" || fail "the uninstaller did not close"
 wait_until uninstaller_copy_gone || fail "the uninstaller's copy of itself did not end"
-[[ $(listed_entries) == 0 ]] || check_failed "wine's list of installed programs still has Brevora Lite"
+list=$(installed_list)
+[[ $(listed_entries "$list") == 0 ]] || check_failed "wine's list of installed programs still has Brevora Lite: $list"
 same_as_before "the clicked removal"
 
 echo "# the silent forms"
@@ -314,7 +323,6 @@ wait_program "the installed program"
 # The entry's QuietUninstallString returns at once: the removal runs from a
 # copy of the uninstaller, whose end is waited for.
 wine_ "$FOLDER/uninstall.exe" /S || fail "the silent removal failed to start"
-sleep 1
 wait_until uninstaller_copy_gone || fail "the uninstaller's copy of itself did not end"
 program_running || check_failed "the silent removal ended the program"
 checks_entry "$VERSION"
