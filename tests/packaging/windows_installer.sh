@@ -63,6 +63,7 @@ $(controls "$1")"; }
 no_window() { ! controls "$1" >/dev/null; }
 # Whether the check box reading $2 is ticked.
 checked() { controls "$1" | awk -F'\t' -v text="$2" '$4 == text && $3 == "checked" {found = 1} END {exit !found}'; }
+unchecked() { ! checked "$@"; }
 # Clicks the middle of the topmost control reading $2.
 click() {
   local box
@@ -90,7 +91,7 @@ title_bar_has_icon() {
 # frame drawn around its first control's parent dialog.
 window_corner() {
   local id
-  id=$(desktop_windows | awk -v caption="$1" '{print $1}' | while read -r id; do
+  id=$(desktop_windows | awk '{print $1}' | while read -r id; do
     [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$1"* ]] && { echo "$id"; break; }
   done)
   [[ -n "$id" ]] && xwininfo -id "$id" | awk '/Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {print x, $NF}'
@@ -99,7 +100,7 @@ check_title_icon() {
   local corner
   corner=$(window_corner "$1") || true
   [[ -n "$corner" ]] || { check_failed "no window \"$1\" on wine's desktop"; return; }
-  title_bar_has_icon $corner || check_failed "the title bar of \"$1\" does not show the program's icon"
+  title_bar_has_icon "${corner% *}" "${corner#* }" || check_failed "the title bar of \"$1\" does not show the program's icon"
 }
 
 # --- The prefix: files and registry ---
@@ -163,7 +164,8 @@ uninstaller_copy_gone() {
 installed_program_is_built() { cmp -s "$FOLDER/brevora-lite.exe" "$BUILT_PROGRAM"; }
 # Runs "$@" under wine in the background; its status goes to $WORK/status.$1's name.
 run_in_background() {
-  local status=$WORK/status.$(basename "$1")
+  local status
+  status=$WORK/status.$(basename "$1")
   rm -f "$status"
   (
     set +e
@@ -231,7 +233,7 @@ wait_shows "$SETUP_CAPTION" "Completing Brevora Lite Setup"
 checked "$SETUP_CAPTION" "Start Brevora Lite" || check_failed "the finish page does not offer to start the program"
 shot 3-finish
 click "$SETUP_CAPTION" "Start Brevora Lite"
-wait_until eval '! checked "$SETUP_CAPTION" "Start Brevora Lite"' || fail "the start box did not clear"
+wait_until unchecked "$SETUP_CAPTION" "Start Brevora Lite" || fail "the start box did not clear"
 click "$SETUP_CAPTION" "Finish"
 wait_finished_with "$EARLIER_SETUP" 0
 checks_entry "$EARLIER"
@@ -261,7 +263,7 @@ close_program
 click "$SETUP_CAPTION" "Retry"
 wait_shows "$SETUP_CAPTION" "Completing Brevora Lite Setup"
 click "$SETUP_CAPTION" "Start Brevora Lite"
-wait_until eval '! checked "$SETUP_CAPTION" "Start Brevora Lite"' || fail "the start box did not clear"
+wait_until unchecked "$SETUP_CAPTION" "Start Brevora Lite" || fail "the start box did not clear"
 click "$SETUP_CAPTION" "Finish"
 wait_finished_with "$SETUP" 0
 checks_entry "$VERSION"
@@ -286,10 +288,10 @@ menu_word() {
 echo "# the Start menu's shortcut"
 xdotool mousemove 28 758 click 1
 at=$(wait_for menu_word first '^Programs$') || fail "the Start menu shows no Programs"
-xdotool mousemove ${at% *} ${at#* } click 1
+xdotool mousemove "${at% *}" "${at#* }" click 1
 shot 7-start-menu
 at=$(wait_for menu_word last '^Lite$') || fail "the Start menu's Programs show no Brevora Lite"
-xdotool mousemove ${at% *} ${at#* } click 1
+xdotool mousemove "${at% *}" "${at#* }" click 1
 wait_program "the Start menu's shortcut"
 shot 8-started-from-start-menu
 
