@@ -212,8 +212,15 @@ public:
     QtRadioButton(QRadioButton *radio, TRadioButton &control) : QtControl(radio, control), radio_(radio) {
         // Left auto-exclusive, as a radio button is: screen readers are told
         // its role from it, and the arrow keys move the check through the
-        // group. The class library keeps the same one checked.
-        QObject::connect(radio_, &QRadioButton::clicked, radio_, [&control] { control.UserChecked(); });
+        // group. The class library keeps the same one checked. Every way
+        // the widget becomes checked reports it (a click, a key, an
+        // accessibility action's toggle, which emits no click); what the
+        // class library sets comes back here and changes nothing.
+        QObject::connect(radio_, &QRadioButton::toggled, radio_, [&control](bool checked) {
+            if (checked) {
+                control.UserChecked();
+            }
+        });
     }
     void SetCaption(const std::string &caption) override { SetButtonText(*radio_, caption); }
     void SetChecked(bool checked) override { radio_->setChecked(checked); }

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -124,6 +125,73 @@ void SlideTo(const TTrackBar &slider, int position) {
     widget->setSliderPosition(position);
     widget->setSliderDown(false);
     ProcessEvents();
+}
+
+// As the accessibility bridge calls them for a screen reader: the same
+// interfaces, in-process.
+bool ActivateAccessibly(const TControl &control) {
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(QtWidget(control));
+    QAccessibleActionInterface *actions = accessible != nullptr ? accessible->actionInterface() : nullptr;
+    if (actions == nullptr || actions->actionNames().isEmpty()) {
+        return false;
+    }
+    actions->doAction(actions->actionNames().first()); // the default action, as Orca's "activate"
+    ProcessEvents();
+    return true;
+}
+
+namespace {
+
+QAccessibleInterface *AccessibleOf(QAccessibleInterface *under, const QObject *object, int depth = 0) {
+    if (under == nullptr || depth > 8) {
+        return nullptr;
+    }
+    if (under->object() == object) {
+        return under;
+    }
+    for (int i = 0; i < under->childCount(); ++i) {
+        if (QAccessibleInterface *found = AccessibleOf(under->child(i), object, depth + 1)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ChooseMenuItemAccessibly(const TForm &form, const TMenuItem &item) {
+    // Reached from the window down, as a screen reader walks to it; a menu
+    // not shown in the window (the tray's) from its own interface.
+    QAction *action = QtAction(item);
+    QAccessibleInterface *accessible =
+        AccessibleOf(QAccessible::queryAccessibleInterface(QtWindow(form)), action);
+    for (QObject *menu : action->associatedObjects()) {
+        if (accessible == nullptr && menu->isWidgetType()) {
+            accessible = AccessibleOf(QAccessible::queryAccessibleInterface(menu), action);
+        }
+    }
+    QAccessibleActionInterface *actions = accessible != nullptr ? accessible->actionInterface() : nullptr;
+    if (actions == nullptr || !actions->actionNames().contains(QAccessibleActionInterface::pressAction())) {
+        return false;
+    }
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ProcessEvents();
+    return true;
+}
+
+bool SetValueAccessibly(const TTrackBar &slider, int value) {
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(QtWidget(slider));
+    QAccessibleValueInterface *values = accessible != nullptr ? accessible->valueInterface() : nullptr;
+    if (values == nullptr) {
+        return false;
+    }
+    values->setCurrentValue(value);
+    ProcessEvents();
+    return true;
+}
+
+bool EveryAccessibleWayOffered() {
+    return true;
 }
 
 void ShowActive(TForm &form) {

@@ -27,6 +27,17 @@ void PressLetter(const TForm &form, char letter, bool alt);
 void ChooseMenuItem(const TForm &form, const TMenuItem &item);
 // The user drags the slider's thumb to `position` and lets go.
 void SlideTo(const TTrackBar &slider, int position);
+// What a screen reader, a switch device or voice control does, through the
+// platform's accessibility interface: the control's default action (a
+// button's press, a radio button's toggle), a menu item's action, and the
+// slider's value set. Each returns false where the platform's accessibility
+// layer does not offer that way at all (see the back end's file).
+[[nodiscard]] bool ActivateAccessibly(const TControl &control);
+[[nodiscard]] bool ChooseMenuItemAccessibly(const TForm &form, const TMenuItem &item);
+[[nodiscard]] bool SetValueAccessibly(const TTrackBar &slider, int value);
+// Whether the platform offers every one of those ways; where it does not,
+// a way it lacks is skipped, not failed.
+[[nodiscard]] bool EveryAccessibleWayOffered();
 // Shows the window, active, with the focus where the window puts it.
 void ShowActive(TForm &form);
 

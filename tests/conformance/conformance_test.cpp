@@ -405,6 +405,68 @@ TEST_F(MainWindow, ARadioButtonReportsAClickOnlyWhenItBecomesChecked) {
     EXPECT_EQ(autoClicks, 2);
 }
 
+// A screen reader, a switch device or voice control works the window through
+// the accessibility actions: each reaches the same event as the mouse and the
+// keys, so the choice it makes is the one the pass uses.
+#define ASSERT_ACCESSIBLY(call)                                                                              \
+    if (!(call)) {                                                                                           \
+        if (EveryAccessibleWayOffered()) {                                                                   \
+            FAIL() << #call << " found no accessible way";                                                   \
+        }                                                                                                    \
+        GTEST_SKIP() << #call << ": the platform's accessibility layer offers no such way";                  \
+    }
+
+TEST_F(MainWindow, AccessibilityActionsReachTheSameEvents) {
+    ShowActive(W());
+    int autoClicks = 0;
+    const TNotifyEvent autoFreeClick = W().AutoFree->OnClick;
+    W().AutoFree->OnClick = [&](TObject *sender) {
+        ++autoClicks;
+        autoFreeClick(sender);
+    };
+
+    ASSERT_ACCESSIBLY(ActivateAccessibly(*W().ManualFree));
+    EXPECT_TRUE(W().ManualFree->Checked());
+    EXPECT_FALSE(W().AutoFree->Checked());
+    EXPECT_TRUE(ShownControlOf(*W().TrackBar1).Enabled);
+    EXPECT_EQ(ShownControlOf(*W().ManualFree).Text, kManualDesigned);
+
+    ASSERT_ACCESSIBLY(SetValueAccessibly(*W().TrackBar1, 37));
+    EXPECT_EQ(W().TrackBar1->Position(), 37);
+    EXPECT_EQ(ShownControlOf(*W().ManualFree).Text, "&Try to free 37 MB of RAM?");
+
+    ASSERT_ACCESSIBLY(ActivateAccessibly(*W().Button1));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return W().Button1->Caption() == kStop; }));
+    EXPECT_EQ(ShownControlOf(*W().StaticText1).Text, "Attempting to free 37 MB...");
+    ExpectFreeing(W());
+    heap.WaitForRequest();
+    ASSERT_ACCESSIBLY(ActivateAccessibly(*W().Button1)); // "&Stop"
+    heap.Open();
+    ASSERT_TRUE(WaitForStandby());
+    EXPECT_TRUE(W().ManualFree->Checked());
+    EXPECT_TRUE(ShownControlOf(*W().TrackBar1).Enabled);
+
+    ASSERT_ACCESSIBLY(ActivateAccessibly(*W().AutoFree));
+    EXPECT_TRUE(W().AutoFree->Checked());
+    EXPECT_FALSE(W().ManualFree->Checked());
+    EXPECT_FALSE(ShownControlOf(*W().ManualFree).Checked);
+    EXPECT_FALSE(ShownControlOf(*W().TrackBar1).Enabled);
+    EXPECT_EQ(autoClicks, 1);
+    ASSERT_ACCESSIBLY(ActivateAccessibly(*W().AutoFree)); // already checked: nothing runs
+    EXPECT_TRUE(ShownControlOf(*W().AutoFree).Checked);
+    EXPECT_EQ(autoClicks, 1);
+
+    ASSERT_ACCESSIBLY(ChooseMenuItemAccessibly(W(), *W().GotoTray1));
+    EXPECT_FALSE(W().Visible());
+    EXPECT_TRUE(tray->shown);
+    ASSERT_ACCESSIBLY(ChooseMenuItemAccessibly(W(), *W().Restore2));
+    EXPECT_TRUE(W().Visible());
+    EXPECT_FALSE(tray->shown);
+    endedWith.reset();
+    ASSERT_ACCESSIBLY(ChooseMenuItemAccessibly(W(), *W().Exit1));
+    EXPECT_EQ(endedWith, std::optional<int>(0));
+}
+
 // A position set by the program notifies the slider's handler when it changes.
 TEST_F(MainWindow, ASliderSetByTheProgramNotifiesItsHandler) {
     int changes = 0;
