@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,7 +57,46 @@ void MainFormWindow::FixSize() {
     setFixedSize(sizeHint());
 }
 
+QAction *MainFormWindow::MenuItemFor(const QKeyEvent &event) const {
+    if (event.modifiers() != Qt::AltModifier || event.key() < Qt::Key_A || event.key() > Qt::Key_Z ||
+        QApplication::activePopupWidget() != nullptr) {
+        return nullptr;
+    }
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(event.key())));
+    const QList<QAction *> items = menuBar()->actions();
+    const auto item = std::find_if(items.begin(), items.end(), [&pressed](const QAction *action) {
+        return action->isVisible() && action->isEnabled() && QKeySequence::mnemonic(action->text()) == pressed;
+    });
+    return item != items.end() ? *item : nullptr;
+}
+
+// Alt and a menu's letter open the menu when the key press itself arrives,
+// not when the window system first reports the keys. While a screen reader
+// listens, the toolkit holds each key press until the accessibility registry
+// has answered, but matches shortcuts at once: the menu would open before the
+// held Alt press is delivered, and that Alt would close it again. The
+// shortcut is therefore put off here and carried out from keyPressEvent, in
+// the order the keys were pressed.
+bool MainFormWindow::event(QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride && !openingMenu_ &&
+        MenuItemFor(*static_cast<QKeyEvent *>(event)) != nullptr) {
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
 void MainFormWindow::keyPressEvent(QKeyEvent *event) {
+    if (!openingMenu_ && MenuItemFor(*event) != nullptr) {
+        // Sent again, now matched as the menu bar's own shortcut, so the menu
+        // opens exactly as Alt and its letter open it.
+        openingMenu_ = true;
+        QKeyEvent again(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+        QCoreApplication::sendEvent(this, &again);
+        openingMenu_ = false;
+        event->accept();
+        return;
+    }
     if (HandDialogKey(form_, *event)) {
         event->accept();
         return;

@@ -20,12 +20,17 @@ public:
     void FixSize();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The menu bar's item whose access letter `event` (Alt and a letter) is.
+    [[nodiscard]] QAction *MenuItemFor(const QKeyEvent &event) const;
+
     TForm &form_;
     QWidget *client_;
+    bool openingMenu_ = false;
 };
 
 // Where an information window is centred each time it is shown.

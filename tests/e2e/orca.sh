@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The program with the real screen reader: Orca, speaking through
+# speech-dispatcher and espeak-ng into a PulseAudio null sink, as the
+# unprivileged test user in a session of its own. What Orca presents is read
+# from its debug output (the SPEECH OUTPUT lines), step by step of a user's
+# journey (orca_journey.py). With --alt-f-only, only the Alt+F counts.
+BIN=${1:?path of brevora-lite}
+source "$(dirname "$0")/lib.sh"
+start_desktop
+# A tray for Go to Tray and back.
+start_trayer
+
+prepare_session_user "$WORK/orca"
+ORCA_HOME=$SESSION_RUNTIME
+mkdir -p "$ORCA_HOME/prefs"
+# Orca writes its debug output in blocks; line by line, the test reads each
+# step as it is spoken.
+cat >"$ORCA_HOME/prefs/orca-customizations.py" <<'PY'
+import orca.debug
+if orca.debug.debugFile is not None:
+    orca.debug.debugFile.reconfigure(line_buffering=True)
+PY
+[[ $(id -u) -eq 0 ]] && chown -R "$TEST_USER:" "$ORCA_HOME"
+
+# The session of the test user: its bus, PulseAudio with a null sink, and the
+# accessibility bus.
+"${AS_USER[@]}" DISPLAY="$DISPLAY" dbus-run-session -- sh -c '
+  echo "$DBUS_SESSION_BUS_ADDRESS" >"$XDG_RUNTIME_DIR/bus.tmp" && mv "$XDG_RUNTIME_DIR/bus.tmp" "$XDG_RUNTIME_DIR/bus"
+  exec pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+    --load=module-null-sink --load=module-native-protocol-unix --load=module-always-sink' \
+  >"$WORK/session.log" 2>&1 &
+SESSION=$!
+PIDS+=($SESSION)
+wait_for_file "$ORCA_HOME/bus" || fail "the test user's session did not start: $(cat "$WORK/session.log")"
+AS_USER+=(DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="$(cat "$ORCA_HOME/bus")")
+ON_BUS=("${AS_USER[@]}")
+launcher=/usr/libexec/at-spi-bus-launcher
+[[ -x "$launcher" ]] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
+"${AS_USER[@]}" "$launcher" --launch-immediately >/dev/null 2>&1 &
+PIDS+=($!)
+wait_until "${AS_USER[@]}" pactl info || fail "PulseAudio did not start: $(cat "$WORK/session.log")"
+
+# One Orca for the test user, stopped by its pid.
+"${AS_USER[@]}" GTK_USE_PORTAL=0 orca --user-prefs="$ORCA_HOME/prefs" --debug-file="$ORCA_HOME/orca.log" \
+  >"$WORK/orca.out" 2>&1 &
+ORCA=$!
+PIDS+=($ORCA)
+export ORCA_LOG="$ORCA_HOME/orca.log"
+BEFORE_CLEANUP+=("cp \"$ORCA_LOG\" \"$ARTIFACTS/orca.log\"")
+wait_while_alive "$ORCA" grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$ORCA_LOG" ||
+  fail "Orca did not start: $(cat "$WORK/orca.out")"
+
+start_program "${AS_USER[@]}" QT_ACCESSIBILITY=1 "$(binary_for_session "$BIN")"
+xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+if [[ "${2:-}" != --alt-f-only ]]; then
+  /usr/bin/python3 "$(dirname "$0")/orca_journey.py" || check_failed "what Orca presented"
+fi
+
+# Alt+F ten times each way: Alt and F as one chord, and at a typist's pace
+# (Alt held 60 ms before F). The File menu must be open a second later, with
+# Orca on its item.
+chord() { xdotool key --delay 0 alt+f; }
+typist() { xdotool keydown Alt_L sleep 0.06 key f keyup Alt_L; }
+for way in chord typist; do
+  opened=0
+  for i in $(seq 10); do
+    xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+    from=$(($(stat -c %s "$ORCA_LOG") + 1))
+    "$way"
+    sleep 1
+    if program_menu >/dev/null && tail -c +"$from" "$ORCA_LOG" | grep -q "SPEECH OUTPUT: 'Exit.'"; then
+      opened=$((opened + 1))
+    fi
+    xdotool key Escape
+    wait_until no_program_menu || fail "the File menu did not close on Escape"
+    sleep 0.3
+  done
+  echo "Alt+F as a $way: the File menu stayed open $opened times out of 10"
+  ((opened == 10)) || check_failed "Alt+F as a $way closed the File menu $((10 - opened)) times out of 10"
+done
+kill -0 "$APP" 2>/dev/null && [[ ! -s "$WORK/err" ]] || check_failed "the program ended or wrote to stderr"
+finish_checks
+echo "orca: ok"

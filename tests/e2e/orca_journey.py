@@ -1,0 +1,84 @@
+"""A screen reader user's journey through the program with Orca: each step
+is what the user presses and what Orca must then present, read from the
+SPEECH OUTPUT lines of Orca's debug output. Prints what Orca said at each
+step. With "alt-f" as the argument, only counts how often Alt+F leaves the
+File menu open, as a chord and at a typist's pace."""
+import os
+import re
+import subprocess
+import sys
+import time
+
+LOG = os.environ["ORCA_LOG"]
+TIMEOUT = float(os.environ.get("E2E_DEADLINE", "120"))
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
+MAIN_CAPTION = "Brevora Lite v. 1.03 -- a Corvane (TM) Solution"
+
+read_to = 0
+failures = []
+
+
+def spoken():
+    """What Orca has said since the last call, one utterance a line."""
+    global read_to
+    with open(LOG, encoding="utf-8", errors="replace") as log:
+        log.seek(read_to)
+        text = log.read()
+    complete = text[:text.rfind("\n") + 1]
+    read_to += len(complete.encode("utf-8", errors="replace"))
+    return [m.group(1) for m in map(SPEECH.search, complete.splitlines()) if m and m.group(1)]
+
+
+def key(*keys, delay_ms=None):
+    args = ["xdotool", "key"]
+    if delay_ms is not None:
+        args += ["--delay", str(delay_ms)]
+    subprocess.run(args + list(keys), check=True)
+
+
+def step(name, action, expected, settle=1.0):
+    """Runs `action`, then waits until Orca has said every text of `expected`
+    (in any utterance since the action), and a moment more for what follows."""
+    spoken()
+    action()
+    said = []
+    deadline = time.time() + TIMEOUT
+    while time.time() < deadline:
+        said += spoken()
+        if all(any(e in s for s in said) for e in expected):
+            break
+        time.sleep(0.1)
+    time.sleep(settle)
+    said += spoken()
+    print(f"{name}: " + " | ".join(said))
+    missing = [e for e in expected if not any(e in s for s in said)]
+    if missing:
+        failures.append(f"{name}: Orca did not present {missing}")
+    return said
+
+
+def main():
+    # Appearance: the caption, then the focused AutoFree radio button.
+    deadline = time.time() + TIMEOUT
+    said = []
+    while time.time() < deadline and not any("AutoFree" in s for s in said):
+        said += spoken()
+        time.sleep(0.1)
+    time.sleep(1)
+    said += spoken()
+    print("appears: " + " | ".join(said))
+    step("Tab", lambda: key("Tab"), ["Go! push button", "Click to begin freeing RAM!"])
+    step("Tab", lambda: key("Tab"), ["AutoFree"])
+    step("Down", lambda: key("Down"), ["Try to free 1 MB of RAM?"])
+    step("Tab", lambda: key("Tab"), ["Go! push button"])
+    step("Tab", lambda: key("Tab"), ["Set how much RAM to free"])
+    step("Right", lambda: key("Right"), ["2"])
+    for _ in range(3):
+        step("Alt+F", lambda: key("alt+f"), ["File"])
+        step("Escape", lambda: key("Escape"), [])
+    if failures:
+        print("\n".join(failures), file=sys.stderr)
+        sys.exit(1)
+
+
+main()
