@@ -65,18 +65,20 @@ QAction *MainFormWindow::MenuItemFor(const QKeyEvent &event) const {
     const QKeySequence pressed(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(event.key())));
     const QList<QAction *> items = menuBar()->actions();
     const auto item = std::find_if(items.begin(), items.end(), [&pressed](const QAction *action) {
-        return action->isVisible() && action->isEnabled() && QKeySequence::mnemonic(action->text()) == pressed;
+        return action->menu() != nullptr && action->isVisible() && action->isEnabled() &&
+               QKeySequence::mnemonic(action->text()) == pressed;
     });
     return item != items.end() ? *item : nullptr;
 }
 
-// Alt and a menu's letter open the menu when the key press itself arrives,
+// Alt and the letter of a menu that drops down open it when the key press itself arrives,
 // not when the window system first reports the keys. While a screen reader
 // listens, the toolkit holds each key press until the accessibility registry
 // has answered, but matches shortcuts at once: the menu would open before the
 // held Alt press is delivered, and that Alt would close it again. The
 // shortcut is therefore put off here and carried out from keyPressEvent, in
-// the order the keys were pressed.
+// the order the keys were pressed. A command on the bar itself keeps the
+// shortcut: it runs at once, and a late Alt finds no menu open to close.
 bool MainFormWindow::event(QEvent *event) {
     if (event->type() == QEvent::ShortcutOverride && !openingMenu_ &&
         MenuItemFor(*static_cast<QKeyEvent *>(event)) != nullptr) {

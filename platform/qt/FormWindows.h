@@ -25,7 +25,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // The menu bar's item whose access letter `event` (Alt and a letter) is.
+    // The menu bar's drop-down menu whose access letter `event` (Alt and a letter) is.
     [[nodiscard]] QAction *MenuItemFor(const QKeyEvent &event) const;
 
     TForm &form_;

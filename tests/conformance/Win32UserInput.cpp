@@ -9,8 +9,11 @@
 #include "Win32Peers.h"
 #include "Win32Testing.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -144,6 +147,85 @@ void ChooseMenuItem(const TForm &form, const TMenuItem &item) {
 void SlideTo(const TTrackBar &slider, int position) {
     Slide(slider, position);
     ProcessEvents();
+}
+
+namespace {
+
+// The interface Windows gives screen readers for a window (its client part,
+// or its menu bar), in-process.
+IAccessible *AccessibleOf(HWND window, LONG part) {
+    IAccessible *accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(part), IID_IAccessible,
+                                          reinterpret_cast<void **>(&accessible)))) {
+        return nullptr;
+    }
+    return accessible;
+}
+
+VARIANT Child(LONG id) {
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+}
+
+} // namespace
+
+// Wine's standard proxies give names but no default actions and no values:
+// those ways are reported as not offered there.
+bool ActivateAccessibly(const TControl &control) {
+    IAccessible *accessible = AccessibleOf(Win32Handle(control), OBJID_CLIENT);
+    if (accessible == nullptr) {
+        return false;
+    }
+    const HRESULT done = accessible->accDoDefaultAction(Child(CHILDID_SELF));
+    accessible->Release();
+    ProcessEvents();
+    return SUCCEEDED(done);
+}
+
+bool ChooseMenuItemAccessibly(const TForm &form, const TMenuItem &item) {
+    IAccessible *bar = AccessibleOf(Win32Window(form), OBJID_MENU);
+    if (bar == nullptr) {
+        return false;
+    }
+    HRESULT done = E_NOTIMPL;
+    LONG count = 0;
+    bar->get_accChildCount(&count);
+    for (LONG id = 1; id <= count && FAILED(done); ++id) {
+        BSTR name = nullptr;
+        if (SUCCEEDED(bar->get_accName(Child(id), &name)) && name != nullptr) {
+            const std::wstring shown(name, SysStringLen(name));
+            const std::string caption = StripMnemonic(item.Caption());
+            if (shown == std::wstring(caption.begin(), caption.end())) {
+                done = bar->accDoDefaultAction(Child(id));
+            }
+            SysFreeString(name);
+        }
+    }
+    bar->Release();
+    ProcessEvents();
+    return SUCCEEDED(done);
+}
+
+bool SetValueAccessibly(const TTrackBar &slider, int value) {
+    IAccessible *accessible = AccessibleOf(Win32Handle(slider), OBJID_CLIENT);
+    if (accessible == nullptr) {
+        return false;
+    }
+    const std::wstring text = std::to_wstring(value);
+    BSTR shown = SysAllocString(text.c_str());
+    const HRESULT done = accessible->put_accValue(Child(CHILDID_SELF), shown);
+    SysFreeString(shown);
+    accessible->Release();
+    ProcessEvents();
+    return SUCCEEDED(done);
+}
+
+bool EveryAccessibleWayOffered() {
+    // Windows' own proxies offer them all; wine's do not.
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") == nullptr;
 }
 
 void ShowActive(TForm &form) {

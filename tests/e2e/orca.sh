@@ -52,13 +52,12 @@ wait_while_alive "$ORCA" grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$ORCA_LOG
 
 start_program "${AS_USER[@]}" QT_ACCESSIBILITY=1 "$(binary_for_session "$BIN")"
 xdotool windowactivate --sync "$WIN" 2>/dev/null || true
-if [[ "${2:-}" != --alt-f-only ]]; then
-  /usr/bin/python3 "$(dirname "$0")/orca_journey.py" || check_failed "what Orca presented"
-fi
+journey() { /usr/bin/python3 "$(dirname "$0")/orca_journey.py" "$1" || check_failed "what Orca presented: $1"; }
+[[ "${2:-}" == --alt-f-only ]] || journey windows
 
 # Alt+F ten times each way: Alt and F as one chord, and at a typist's pace
 # (Alt held 60 ms before F). The File menu must be open a second later, with
-# Orca on its item.
+# Orca on its item. A menu that closes at once is closed within that second.
 chord() { xdotool key --delay 0 alt+f; }
 typist() { xdotool keydown Alt_L sleep 0.06 key f keyup Alt_L; }
 for way in chord typist; do
@@ -78,6 +77,32 @@ for way in chord typist; do
   echo "Alt+F as a $way: the File menu stayed open $opened times out of 10"
   ((opened == 10)) || check_failed "Alt+F as a $way closed the File menu $((10 - opened)) times out of 10"
 done
-kill -0 "$APP" 2>/dev/null && [[ ! -s "$WORK/err" ]] || check_failed "the program ended or wrote to stderr"
+# Escape leaves the menu bar too.
+xdotool key Escape
+[[ "${2:-}" == --alt-f-only ]] || journey pass
+
+# Go to Tray and back: a double-click on the icon restores the window, which
+# Orca presents again.
+orca_said() { tail -c +"$1" "$ORCA_LOG" | grep -qF "SPEECH OUTPUT: '$2"; }
+if [[ "${2:-}" != --alt-f-only ]]; then
+  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+  xdotool key alt+t
+  ICON=$(wait_for tray_icon_window) || fail "no icon came into the tray"
+  wait_until main_window_hidden || fail "the main window is still shown after Go to Tray"
+  from=$(($(stat -c %s "$ORCA_LOG") + 1))
+  eval "$(xdotool getwindowgeometry --shell "$ICON")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
+  wait_until main_window_shown || fail "a double-click on the icon did not bring the window back"
+  wait_until orca_said "$from" "$MAIN_CAPTION frame." || check_failed "Orca did not present the restored window"
+  echo "back from the tray: Orca presented the window"
+  # The error box: with no tray left, Go to Tray says why.
+  stop_trayer
+  journey error-box
+fi
+kill -0 "$APP" 2>/dev/null || check_failed "the program ended"
+# Qt's own warnings when the registry answers a key late are not the program's.
+if grep -v "^QSpiApplication::keyEventError" "$WORK/err" | grep -q .; then
+  check_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
+fi
 finish_checks
 echo "orca: ok"

@@ -1,8 +1,9 @@
 """A screen reader user's journey through the program with Orca: each step
 is what the user presses and what Orca must then present, read from the
 SPEECH OUTPUT lines of Orca's debug output. Prints what Orca said at each
-step. With "alt-f" as the argument, only counts how often Alt+F leaves the
-File menu open, as a chord and at a typist's pace."""
+step. The argument names the part of the journey: "windows" (the main
+window as it appears, its controls, the status line and the information
+windows), "pass" (a pass from Go! to Stop to Go!) or "error-box"."""
 import os
 import re
 import subprocess
@@ -11,7 +12,7 @@ import time
 
 LOG = os.environ["ORCA_LOG"]
 TIMEOUT = float(os.environ.get("E2E_DEADLINE", "120"))
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?[\[{]")
 MAIN_CAPTION = "Brevora Lite v. 1.03 -- a Corvane (TM) Solution"
 
 read_to = 0
@@ -57,7 +58,7 @@ def step(name, action, expected, settle=1.0):
     return said
 
 
-def main():
+def appearance_and_windows():
     # Appearance: the caption, then the focused AutoFree radio button.
     deadline = time.time() + TIMEOUT
     said = []
@@ -73,12 +74,42 @@ def main():
     step("Tab", lambda: key("Tab"), ["Go! push button"])
     step("Tab", lambda: key("Tab"), ["Set how much RAM to free"])
     step("Right", lambda: key("Right"), ["2"])
-    for _ in range(3):
-        step("Alt+F", lambda: key("alt+f"), ["File"])
-        step("Escape", lambda: key("Escape"), [])
-    if failures:
-        print("\n".join(failures), file=sys.stderr)
-        sys.exit(1)
+    # The status line by flat review: the review starts at the focus and goes
+    # up a line at a time.
+    step("flat review", lambda: key("KP_Subtract", "KP_7", "KP_7", "KP_7"), ["MB) installed"])
+    step("flat review off", lambda: key("KP_Subtract"), [])
+    # The information windows: each read as it opens, the links as links.
+    step("Alt+I", lambda: key("alt+i"), ["Usage Notes dialog", "OK push button"])
+    step("Enter", lambda: key("Return"), [MAIN_CAPTION])
+    step("Alt+B", lambda: key("alt+b"), ["About Brevora Lite v. 1.03 dialog"])
+    # The links by flat review, line by line up from the focused OK button.
+    step("flat review", lambda: key("KP_Subtract", *["KP_7"] * 5), ["contact@corvane.example", "www.corvane.example"])
+    step("flat review off", lambda: key("KP_Subtract"), [])
+    step("Alt+O", lambda: key("alt+o"), [MAIN_CAPTION])
+    step("Alt+M", lambda: key("alt+m"), ["Help support us by making a donation. dialog", "Cancel push button"])
+    step("Enter", lambda: key("Return"), [MAIN_CAPTION])
 
 
-main()
+def a_pass():
+    # AutoFree, focused on Go!: Where Am I says Stop while the pass runs, and
+    # Go! once it has ended.
+    step("Shift+Tab", lambda: key("shift+Tab"), ["Go! push button"])
+    step("Shift+Tab", lambda: key("shift+Tab"), ["Try to free 2 MB of RAM?"])
+    step("Up", lambda: key("Up"), ["AutoFree"])
+    step("Tab", lambda: key("Tab"), ["Go! push button"])
+    step("Space", lambda: key("space"), ["percent"], settle=0)
+    step("Where Am I", lambda: key("KP_Enter"), ["Stop push button"])
+    step("end of the pass", lambda: None, ["100 percent"])
+    step("Where Am I", lambda: key("KP_Enter"), ["Go! push button"])
+
+
+def error_box():
+    step("Alt+T", lambda: key("alt+t"), ["Cannot Create System Shell Notification Icon.", "OK push button"])
+    step("Enter", lambda: key("Return"), [MAIN_CAPTION])
+
+
+PARTS = {"windows": appearance_and_windows, "pass": a_pass, "error-box": error_box}
+PARTS[sys.argv[1]]()
+if failures:
+    print("\n".join(failures), file=sys.stderr)
+    sys.exit(1)
