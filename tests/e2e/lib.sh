@@ -445,6 +445,18 @@ stop_watcher_host() {
     fail "the test's watcher kept its host"
 }
 
+# The program's small mapped window inside the tray, if any.
+tray_icon_window() {
+  local id
+  for id in $(xdotool search --pid "$APP" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    if (( WIDTH <= 64 && HEIGHT <= 64 )) && xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'; then
+      echo "$id"; return 0
+    fi
+  done
+  return 1
+}
+
 stop_trayer() {
   kill "$TRAYER" 2>/dev/null || true
   wait "$TRAYER" 2>/dev/null || true

@@ -14,19 +14,6 @@ start_active_program() {
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
 }
 
-# The program's small mapped window inside the tray, if any.
-tray_icon_window() {
-  local id
-  for id in $(xdotool search --pid "$APP" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    if (( WIDTH <= 64 && HEIGHT <= 64 )) && xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'; then
-      echo "$id"; return 0
-    fi
-  done
-  return 1
-}
-
-
 no_tray_icon_window() { ! tray_icon_window; }
 
 # --- with a tray host ---
