@@ -1,6 +1,10 @@
 """A StatusNotifierWatcher of the test's own on the session bus, with one host
 registered from the start. SIGUSR1 makes the host leave while the watcher
-stays on the bus, as when a panel ends and the watcher is another program's."""
+stays on the bus, as when a panel ends and the watcher is another program's;
+SIGUSR2 does the same and then stops the watcher (SIGSTOP) before it can
+answer anything more, as a watcher stalled right after; SIGHUP brings a host
+back."""
+import os
 import signal
 
 from gi.repository import Gio, GLib
@@ -54,8 +58,23 @@ def host_leaves():
     return GLib.SOURCE_REMOVE
 
 
+def host_leaves_and_watcher_stops():
+    host_leaves()
+    bus.flush_sync(None)
+    os.kill(os.getpid(), signal.SIGSTOP)
+    return GLib.SOURCE_CONTINUE
+
+
+def host_returns():
+    host["registered"] = True
+    emit("StatusNotifierHostRegistered")
+    return GLib.SOURCE_CONTINUE
+
+
 node = Gio.DBusNodeInfo.new_for_xml(INTERFACE)
 bus.register_object(PATH, node.interfaces[0], on_call, on_get, None)
 Gio.bus_own_name_on_connection(bus, NAME, Gio.BusNameOwnerFlags.NONE, None, None)
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, host_leaves)
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, host_leaves_and_watcher_stops)
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGHUP, host_returns)
 GLib.MainLoop().run()

@@ -1,0 +1,561 @@
+#!/usr/bin/env bash
+# The program is never frozen by the desktop: each service it calls out to
+# (the StatusNotifierWatcher, the tray's host, the sound server, the
+# accessibility bus and registry, the XEmbed tray manager, the process that
+# opens addresses) is stopped at the moment the program needs it, the user
+# acts, and the window must keep answering the window manager's pings
+# (brevora-ping-prober), keep refreshing its status line (its reads of
+# /proc/meminfo, seen with strace), and complete the action or fall back
+# within a bound; after the service continues or dies the program works with
+# it again. One line of the table per case on stdout; screenshots in the
+# artifacts as never-frozen-*.png.
+BIN=${1:?path of brevora-lite}
+PROBER=${2:?path of brevora-ping-prober}
+source "$(dirname "$0")/lib.sh"
+
+# A window that answers no ping for this long is frozen to its user.
+PING_BOUND_MS=200
+# A tray host has 2000 ms to answer before the program falls back; the rest
+# is for a loaded machine and our polling.
+HOST_BOUND_MS=3500
+# The status line refreshes every 1000 ms.
+REFRESH_BOUND_MS=2000
+# The window after start-up, standby after a 1 MB pass, an address handed
+# over: the program's own work, with slack.
+START_BOUND_MS=2000
+STANDBY_BOUND_MS=1000
+OPEN_BOUND_MS=2000
+# An end-of-pass sound reaching a server that answers.
+SOUND_BOUND_MS=5000
+
+start_desktop
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# The user's action: $T0 is when it was given.
+act() {
+  T0=$(now_ms)
+  "$@"
+}
+# Runs "${@:2}" every 50 ms until it succeeds or $1 ms have passed since the
+# action; sets ELAPSED_MS.
+within() {
+  local bound=$1
+  shift
+  while :; do
+    if "$@" >/dev/null 2>&1; then
+      ELAPSED_MS=$(($(now_ms) - T0))
+      return 0
+    fi
+    ELAPSED_MS=$(($(now_ms) - T0))
+    ((ELAPSED_MS < bound)) || return 1
+    sleep 0.05
+  done
+}
+
+# --- What the user sees ---
+
+# Windows of the program's X connection carry its resource-id base: the
+# icon it put into trayer, whoever made the window.
+program_window_base() { echo $((WIN & ~0x1fffff)); }
+# The program's icon embedded and shown in trayer; prints its id.
+icon_in_trayer() {
+  local tray id size base
+  base=$(program_window_base)
+  for tray in $(xdotool search --class trayer 2>/dev/null); do
+    while read -r id size; do
+      (((id & ~0x1fffff) == base)) || continue
+      [[ $size =~ ^([0-9]+)x([0-9]+)$ ]] || continue
+      ((BASH_REMATCH[1] <= 64 && BASH_REMATCH[2] <= 64)) || continue
+      window_viewable "$id" && { echo "$id"; return 0; }
+    done < <(xwininfo -tree -id "$tray" 2>/dev/null | awk '$1 ~ /^0x/ { for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, s, "+"); print $1, s[1]; break } }')
+  done
+  return 1
+}
+error_box_shown() { shown_window "$APP_TITLE"; }
+item_on_watcher() { [[ -n $(sni_items_of_pid "$APP") ]]; }
+docked_in_trayer() { icon_in_trayer && main_window_hidden; }
+docked_on_watcher() { item_on_watcher && main_window_hidden; }
+error_box_over_window() { error_box_shown && main_window_shown; }
+# Either outcome of Go to Tray a user accepts.
+docked_or_error_box() { docked_in_trayer || error_box_over_window; }
+
+# What is on the screen, in words. Asks nothing of the services, which may
+# be stopped.
+screen_state() {
+  local seen=()
+  error_box_shown >/dev/null && seen+=("the error box")
+  if main_window_shown; then seen+=("the window shown"); else seen+=("the window hidden"); fi
+  icon_in_trayer >/dev/null && seen+=("an icon in trayer")
+  [[ -n $(sni_services_of_pid "$APP") ]] && seen+=("an item on the bus")
+  local IFS=,
+  echo "${seen[*]}" | sed 's/,/, /g'
+}
+shot() { import -window root "$ARTIFACTS/never-frozen-$1.png" 2>/dev/null || true; }
+
+# The error box, checked for its text, then closed with Return.
+close_error_box() {
+  local box
+  box=$(shown_window "$APP_TITLE") || return 0
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  wait_window_gone "$APP_TITLE" || fail "Return did not close the error box"
+}
+
+# The window back on the screen from wherever Go to Tray put it.
+bring_window_back() {
+  local icon item
+  main_window_shown && return 0
+  if icon=$(icon_in_trayer); then
+    eval "$(xdotool getwindowgeometry --shell "$icon")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
+  elif item=$(sni_items_of_pid "$APP") && [[ -n "$item" ]]; then
+    sni_activate "$item" >/dev/null
+  fi
+  wait_until main_window_shown || fail "the window did not come back from the tray"
+}
+
+# --- Watching the program: pings and refreshes ---
+
+# Starts the prober on the main window and strace on the program; returns
+# once strace sees the status line's reads.
+watch_program() {
+  "$PROBER" "$WIN" >"$WORK/pings" 2>"$WORK/prober.err" &
+  PROBE=$!
+  PIDS+=($PROBE)
+  : >"$WORK/reads"
+  strace -f -qq -ttt -e trace=openat -o "$WORK/reads" -p "$APP" 2>/dev/null &
+  STRACE=$!
+  PIDS+=($STRACE)
+  wait_until grep -q '"/proc/meminfo"' "$WORK/reads" || fail "strace saw no reads of the memory figures"
+}
+# Stops both; sets PING_WAIT_MS, PING_GAP_MS and REFRESH_GAP_MS.
+end_watch() {
+  local pings answered end
+  kill -TERM "$PROBE"
+  wait "$PROBE" || fail "the ping prober failed: $(cat "$WORK/prober.err")"
+  read -r pings answered PING_WAIT_MS PING_GAP_MS <"$WORK/pings" || fail "the ping prober wrote nothing"
+  ((pings > 0)) || fail "the ping prober sent nothing"
+  end=$(date +%s.%N)
+  kill "$STRACE" 2>/dev/null || true
+  wait "$STRACE" 2>/dev/null || true
+  # The longest time between two reads, and from the last one to the end.
+  REFRESH_GAP_MS=$(awk -v end="$end" '/"\/proc\/meminfo"/ {
+      for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+\.[0-9]+$/) { t = $i; break }
+      if (last != "" && t - last > gap) gap = t - last
+      last = t }
+    END { if (last != "" && end - last > gap) gap = end - last; printf "%d", gap * 1000 }' "$WORK/reads")
+}
+
+# --- The table ---
+
+# $1 the service, $2 the user's action, $3 the bound of the outcome.
+begin_case() {
+  SERVICE=$1 ACTION=$2 BOUND=$3 SAW=""
+}
+case_failed() { check_failed "$SERVICE, $ACTION: $*"; }
+# Ends the case: the figures checked, the program and the case's services
+# ended, the table's line printed.
+end_case() {
+  local pid
+  end_watch
+  ((PING_WAIT_MS <= PING_BOUND_MS)) ||
+    case_failed "a ping waited $PING_WAIT_MS ms for its answer (bound $PING_BOUND_MS ms)"
+  ((REFRESH_GAP_MS <= REFRESH_BOUND_MS)) ||
+    case_failed "the status line went $REFRESH_GAP_MS ms without a refresh (bound $REFRESH_BOUND_MS ms)"
+  kill "$APP" 2>/dev/null || true
+  wait "$APP" 2>/dev/null || true
+  for pid in "$@"; do
+    kill -CONT "$pid" 2>/dev/null || true
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  printf '%-34s | %-44s | %5s ms (wait %5s) | %5s ms | %s | %s\n' "$SERVICE" "$ACTION" \
+    "$PING_GAP_MS" "$PING_WAIT_MS" "$REFRESH_GAP_MS" "$SAW" "$BOUND"
+}
+saw() { SAW="${SAW:+$SAW; }$*"; }
+
+# The prober itself: small figures for a program that runs, large ones for
+# one that is stopped.
+check_prober() {
+  start_program
+  "$PROBER" "$WIN" >"$WORK/pings" &
+  PROBE=$!
+  sleep 1.5
+  kill -TERM "$PROBE"
+  wait "$PROBE"
+  read -r _ _ wait_running gap_running <"$WORK/pings"
+  "$PROBER" "$WIN" >"$WORK/pings" &
+  PROBE=$!
+  sleep 0.5
+  kill -STOP "$APP"
+  sleep 1
+  kill -CONT "$APP"
+  sleep 0.5
+  kill -TERM "$PROBE"
+  wait "$PROBE"
+  read -r _ _ wait_stopped gap_stopped <"$WORK/pings"
+  kill "$APP"
+  wait "$APP" 2>/dev/null || true
+  echo "ping prober: running: longest wait $wait_running ms, longest gap $gap_running ms;" \
+    "stopped 1 s: longest wait $wait_stopped ms, longest gap $gap_stopped ms"
+  ((wait_running <= PING_BOUND_MS && gap_running <= PING_BOUND_MS)) ||
+    fail "the prober saw a running program answer late ($wait_running ms, gap $gap_running ms)"
+  ((wait_stopped >= 900 && gap_stopped >= 900)) ||
+    fail "the prober missed a program stopped for 1 s ($wait_stopped ms, gap $gap_stopped ms)"
+}
+
+# (a) A StatusNotifierWatcher that holds its name and answers nothing; with
+# trayer present Go to Tray falls back to the XEmbed icon, without any tray
+# to the error box. Once the watcher answers again, Go to Tray registers the
+# item with it.
+watcher_stalled() {
+  local tray=$1
+  if [[ $tray == trayer ]]; then
+    begin_case "StatusNotifierWatcher stalled" "Go to Tray, trayer present" "icon in trayer within $HOST_BOUND_MS ms"
+    start_trayer
+  else
+    begin_case "StatusNotifierWatcher stalled" "Go to Tray, no tray" "error box within $HOST_BOUND_MS ms"
+  fi
+  start_watcher_with_host
+  start_program
+  watch_program
+  kill -STOP "$WATCHER"
+  if [[ $tray == trayer ]]; then
+    act press_go_to_tray
+    if within "$HOST_BOUND_MS" docked_in_trayer; then
+      saw "the icon in trayer after $ELAPSED_MS ms"
+    else
+      saw "after $ELAPSED_MS ms: $(screen_state)"
+      case_failed "no icon in trayer within $HOST_BOUND_MS ms: $(screen_state)"
+    fi
+    shot watcher-stalled-trayer
+  else
+    act press_go_to_tray
+    if within "$HOST_BOUND_MS" error_box_over_window; then
+      saw "the error box after $ELAPSED_MS ms, the window shown"
+    else
+      saw "after $ELAPSED_MS ms: $(screen_state)"
+      case_failed "no error box over the window within $HOST_BOUND_MS ms: $(screen_state)"
+    fi
+    shot watcher-stalled-no-tray
+  fi
+  kill -CONT "$WATCHER"
+  # What the watcher's answers still change comes within a second.
+  sleep 1
+  close_error_box
+  bring_window_back
+  act press_go_to_tray
+  if within "$HOST_BOUND_MS" docked_on_watcher; then
+    saw "once it answered: the item on the watcher after $ELAPSED_MS ms"
+  else
+    saw "once it answered: $(screen_state)"
+    case_failed "Go to Tray registered no item with the watcher once it answered"
+  fi
+  end_case "$WATCHER" ${TRAYER:+"$TRAYER"}
+  [[ $tray == trayer ]] && wait_until xembed_tray_free
+  wait_until bus_has_no_owner "$SNI_WATCHER"
+  unset TRAYER
+}
+
+# (b) The item's host stopped while the window is in the tray: Xfce's panel.
+# The program keeps updating its icon and tooltip (a change of free memory
+# forces one); once the panel runs again a click on its icon restores.
+panel_stalled() {
+  begin_case "tray host (xfce4-panel) stalled" "in the tray: tooltip updates, then restore" "restored within $HOST_BOUND_MS ms of the click"
+  start_xfce_panel
+  start_program
+  watch_program
+  press_go_to_tray
+  wait_for_tray_item
+  local before after square x y size
+  before=$(sni_tooltip_title "$ITEM")
+  kill -STOP "$PANEL"
+  # Half a gigabyte taken for 3 s changes the free figure the tooltip shows.
+  /usr/bin/python3 -c 'import time; b = bytearray(512 << 20); time.sleep(3)' &
+  sleep 2.5
+  after=$(sni_tooltip_title "$ITEM")
+  wait $!
+  if [[ "$after" != "$before" ]]; then
+    saw "the tooltip updated with the panel stopped"
+  else
+    saw "the tooltip stayed '$after'"
+    case_failed "the tooltip did not follow the free memory with the panel stopped: '$after'"
+  fi
+  main_window_hidden || case_failed "the window came back while the panel was stopped"
+  shot panel-stalled
+  kill -CONT "$PANEL"
+  square=$(wait_for xfce_panel_icon_square) || fail "the panel shows no icon"
+  read -r x y size <<<"$square"
+  act xdotool mousemove $((x + size / 2)) $((y + size / 2)) click 1
+  if within "$HOST_BOUND_MS" main_window_shown; then
+    saw "restored by a click $ELAPSED_MS ms after it continued"
+  else
+    case_failed "a click on the panel's icon did not restore the window once the panel continued"
+  fi
+  end_case "$PANEL"
+  wait_until bus_has_no_owner "$SNI_WATCHER"
+}
+
+# (b) The host leaves and the watcher stalls right after its announcement:
+# the window comes back. Once the watcher answers and a host returns, Go to
+# Tray registers the item again.
+host_gone_watcher_stalled() {
+  begin_case "StatusNotifierWatcher: host left, stalled" "in the tray, the host leaves" "window back within $HOST_BOUND_MS ms"
+  start_watcher_with_host
+  start_program
+  watch_program
+  press_go_to_tray
+  wait_for_tray_item
+  act kill -USR2 "$WATCHER"
+  if within "$HOST_BOUND_MS" main_window_shown; then
+    saw "the window back after $ELAPSED_MS ms"
+  else
+    saw "after $ELAPSED_MS ms: $(screen_state)"
+    case_failed "the window did not come back within $HOST_BOUND_MS ms of the host leaving"
+  fi
+  shot host-gone-watcher-stalled
+  kill -CONT "$WATCHER"
+  kill -HUP "$WATCHER"
+  wait_until sni_host_registered_is true || fail "the test's watcher took no host back"
+  wait_until main_window_shown || fail "the window never came back after the host left"
+  close_error_box
+  act press_go_to_tray
+  if within "$HOST_BOUND_MS" docked_on_watcher; then
+    saw "with a host again: the item on the watcher after $ELAPSED_MS ms"
+  else
+    saw "with a host again: $(screen_state)"
+    case_failed "Go to Tray registered no item once the watcher answered with a host"
+  fi
+  end_case "$WATCHER"
+  wait_until bus_has_no_owner "$SNI_WATCHER"
+}
+
+# (c) The sound server stopped at the end of a 1 MB pass: standby at once;
+# once it continues, the next pass's sound reaches it (a new sink input).
+PULSE_EVENTS="$WORK/pulse-events"
+start_sound_server() {
+  HOME="$WORK" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    -L "module-native-protocol-unix auth-anonymous=1" -L module-null-sink >"$WORK/pulse.log" 2>&1 &
+  PULSE=$!
+  PIDS+=($PULSE)
+  wait_until pactl info || fail "PulseAudio did not start: $(cat "$WORK/pulse.log")"
+  pactl subscribe >"$PULSE_EVENTS" 2>/dev/null &
+  PIDS+=($!)
+  wait_until eval '(($(pactl list short clients | grep -c pactl) >= 2))'
+}
+sounds_played() { grep -c "'new' on sink-input" "$PULSE_EVENTS" || true; }
+more_sounds_than() { (($(sounds_played) > $1)); }
+# The main window's button, as drawn, compared with its look in standby.
+BUTTON_CROP=""
+button_shot() { import -window "$WIN" -crop "$BUTTON_CROP" +repage "$1" 2>/dev/null; }
+button_reads_go() {
+  button_shot "$WORK/button-now.png" &&
+    (($(compare -metric AE -fuzz 10% "$WORK/button-go.png" "$WORK/button-now.png" null: 2>&1 | cut -d' ' -f1) < 20))
+}
+sound_server_stalled() {
+  begin_case "sound server (PulseAudio) stalled" "a 1 MB pass, the end-of-pass sound" "standby within $STANDBY_BOUND_MS ms"
+  start_sound_server
+  start_program env -u CANBERRA_DRIVER "$BIN"
+  watch_program
+  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+  xdotool key alt+r Tab # "Try to free 1 MB", the slider at 1; focus on Go!
+  # The button in its client area (below the menu bar) at 14, 90, 49 x 25.
+  eval "$(xdotool getwindowgeometry --shell "$WIN")"
+  BUTTON_CROP="49x25+14+$((HEIGHT - 164 + 90))"
+  sleep 0.3
+  button_shot "$WORK/button-go.png"
+  cp "$WORK/button-go.png" "$ARTIFACTS/never-frozen-button-go.png"
+  local heard
+  heard=$(sounds_played)
+  kill -STOP "$PULSE"
+  act xdotool key alt+g
+  if within "$STANDBY_BOUND_MS" button_reads_go; then
+    saw "standby (Go!) after $ELAPSED_MS ms"
+  else
+    saw "after $ELAPSED_MS ms the button did not read Go!: $(screen_state)"
+    case_failed "the window was not back in standby within $STANDBY_BOUND_MS ms of Go!"
+  fi
+  shot sound-server-stalled
+  sleep 1
+  kill -CONT "$PULSE"
+  wait_until button_reads_go || fail "the window never came back to standby"
+  # Whatever the stalled pass left to play has reached the server by now.
+  sleep 1
+  heard=$(sounds_played)
+  act xdotool key alt+g
+  if within "$SOUND_BOUND_MS" more_sounds_than "$heard"; then
+    saw "once it continued: the next pass's sound after $ELAPSED_MS ms"
+  else
+    case_failed "the next pass's sound never reached the server once it continued"
+  fi
+  end_case "$PULSE"
+}
+
+# (d) The accessibility bus: its launcher stopped before start-up, then its
+# registry stopped while keys are pressed.
+accessibility_address() {
+  busctl --user --json=short call org.a11y.Bus /org/a11y/bus org.a11y.Bus GetAddress | jq -r '.data[0]'
+}
+program_on_accessibility_bus() {
+  E2E_DEADLINE=0.5 PYTHONPATH="$(dirname "$0")" /usr/bin/python3 -c \
+    "import sys; from accessibility_bus import find_application; find_application(int(sys.argv[1]))" "$APP"
+}
+accessibility_launcher_stalled() {
+  begin_case "AT-SPI bus launcher stalled" "start-up" "window within $START_BOUND_MS ms"
+  start_accessibility_bus
+  kill -STOP "$ACCESSIBILITY_BUS"
+  act launch_program env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$BIN"
+  if within "$START_BOUND_MS" main_window_shown; then
+    saw "the window after $ELAPSED_MS ms"
+  else
+    saw "after $ELAPSED_MS ms: $(screen_state)"
+    case_failed "no window within $START_BOUND_MS ms of start-up"
+  fi
+  WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no main window"
+  watch_program
+  sleep 1
+  kill -CONT "$ACCESSIBILITY_BUS"
+  if wait_until program_on_accessibility_bus; then
+    saw "once it continued: the program on the accessibility bus"
+  else
+    case_failed "the program never joined the accessibility bus once its launcher continued"
+  fi
+  end_case
+  kill "$ACCESSIBILITY_BUS" 2>/dev/null || true
+  wait "$ACCESSIBILITY_BUS" 2>/dev/null || true
+}
+notes_shown() { shown_window "Brevora Lite v. 1.03 Usage Notes"; }
+about_shown() { shown_window "About Brevora Lite v. 1.03"; }
+accessibility_registry_stalled() {
+  begin_case "AT-SPI registry stalled" "keys: Info..., Return" "each within $START_BOUND_MS ms"
+  start_accessibility_bus
+  start_program env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$BIN"
+  wait_until program_on_accessibility_bus || fail "the program did not join the accessibility bus"
+  watch_program
+  local registry
+  registry=$(busctl --address="$(accessibility_address)" --json=short call org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus GetConnectionUnixProcessID s org.a11y.atspi.Registry | jq -r '.data[0]')
+  [[ -n "$registry" ]] || fail "no accessibility registry"
+  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+  kill -STOP "$registry"
+  act xdotool key alt+i
+  if within "$START_BOUND_MS" notes_shown; then
+    saw "Info... opened the notes after $ELAPSED_MS ms"
+    xdotool windowactivate --sync "$(notes_shown)" 2>/dev/null || true
+    act xdotool key Return
+    if within "$START_BOUND_MS" eval '! notes_shown'; then
+      saw "Return closed them after $ELAPSED_MS ms"
+    else
+      case_failed "Return did not close the notes within $START_BOUND_MS ms"
+    fi
+  else
+    saw "after $ELAPSED_MS ms: no notes"
+    case_failed "Info... (Alt+I) opened no notes within $START_BOUND_MS ms"
+  fi
+  shot accessibility-registry-stalled
+  kill -CONT "$registry"
+  wait_until eval '! notes_shown' || { xdotool key Return; wait_until eval '! notes_shown'; }
+  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+  act xdotool key alt+b
+  if within "$START_BOUND_MS" about_shown; then
+    saw "once it continued: About Us after $ELAPSED_MS ms"
+    xdotool key Return
+  else
+    case_failed "About Us (Alt+B) opened nothing once the registry continued"
+  fi
+  end_case
+  kill "$ACCESSIBILITY_BUS" 2>/dev/null || true
+  wait "$ACCESSIBILITY_BUS" 2>/dev/null || true
+}
+
+# (e) The XEmbed tray manager stopped before Go to Tray: the error box, or
+# the icon, within the bound; once it continues, Go to Tray docks.
+tray_manager_stalled() {
+  begin_case "XEmbed tray manager (trayer) stalled" "Go to Tray" "error box or icon within $HOST_BOUND_MS ms"
+  start_trayer
+  start_program
+  watch_program
+  kill -STOP "$TRAYER"
+  act press_go_to_tray
+  if within "$HOST_BOUND_MS" docked_or_error_box; then
+    saw "after $ELAPSED_MS ms: $(screen_state)"
+  else
+    saw "after $ELAPSED_MS ms: $(screen_state)"
+    case_failed "neither the icon in trayer nor the error box over the window within $HOST_BOUND_MS ms: $(screen_state)"
+  fi
+  shot tray-manager-stalled
+  kill -CONT "$TRAYER"
+  sleep 0.5
+  close_error_box
+  bring_window_back
+  act press_go_to_tray
+  if within "$HOST_BOUND_MS" docked_in_trayer; then
+    saw "once it continued: the icon in trayer after $ELAPSED_MS ms"
+  else
+    saw "once it continued: $(screen_state)"
+    case_failed "Go to Tray did not dock in trayer once it continued"
+  fi
+  shot tray-manager-continued
+  end_case "$TRAYER"
+  wait_until xembed_tray_free
+  unset TRAYER
+}
+
+# (f) The process that opens addresses stops itself as it runs: the about
+# window's mail link, then its website link, each handed over.
+opener_stalled() {
+  begin_case "address opener (xdg-open) stalled" "the about window's two links" "each handed over within $OPEN_BOUND_MS ms"
+  mkdir -p "$WORK/stalling-bin"
+  cat >"$WORK/stalling-bin/xdg-open" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$*" >>"$WORK/opened"
+echo \$\$ >>"$WORK/openers"
+kill -STOP \$\$
+SCRIPT
+  chmod +x "$WORK/stalling-bin/xdg-open"
+  : >"$WORK/opened"
+  start_program env PATH="$WORK/stalling-bin:$PATH" "$BIN"
+  watch_program
+  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+  xdotool key alt+b
+  local about
+  about=$(wait_for_window "About Brevora Lite v. 1.03") || fail "no about window"
+  wait_painted "$about" || fail "the about window was never drawn"
+  act xdotool mousemove --window "$about" 150 137 click 1 # the mail link
+  if within "$OPEN_BOUND_MS" grep -q '^mailto:' "$WORK/opened"; then
+    saw "the mail address handed over after $ELAPSED_MS ms, its opener stopped"
+  else
+    case_failed "the mail link handed nothing over within $OPEN_BOUND_MS ms"
+  fi
+  act xdotool mousemove --window "$about" 250 153 click 1 # the website link
+  if within "$OPEN_BOUND_MS" grep -q '^https:' "$WORK/opened"; then
+    saw "the website after $ELAPSED_MS ms"
+  else
+    case_failed "the website link handed nothing over within $OPEN_BOUND_MS ms while the first opener stood"
+  fi
+  shot opener-stalled
+  end_case $(cat "$WORK/openers" 2>/dev/null)
+}
+
+# Further arguments choose cases by name, all of them by default.
+CASES=("${@:3}")
+((${#CASES[@]})) || CASES=(
+  "watcher_stalled trayer"
+  "watcher_stalled none"
+  panel_stalled
+  host_gone_watcher_stalled
+  sound_server_stalled
+  accessibility_launcher_stalled
+  accessibility_registry_stalled
+  tray_manager_stalled
+  opener_stalled
+)
+check_prober
+printf '%-34s | %-44s | %-26s | %-8s | %s | %s\n' service action "longest ping gap" refresh "what the user saw" bound
+for row in "${CASES[@]}"; do
+  $row
+done
+check_no_stderr
+finish_checks
+echo "never frozen: ok"
