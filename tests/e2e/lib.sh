@@ -92,9 +92,11 @@ start_x_server() {
 start_desktop() {
   start_x_server
   if [[ "${1:-}" != "--no-wm" ]]; then
-    openbox >/dev/null 2>&1 &
+    # Ready once it runs its start-up command: a window mapped while it is
+    # still starting (after it announces itself) is never managed.
+    openbox --startup "touch $WORK/openbox-running" >/dev/null 2>&1 &
     PIDS+=($!)
-    wait_until xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+    wait_until test -e "$WORK/openbox-running" || fail "openbox did not start"
   fi
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   # What a desktop session provides; the test machine has no sound card.
