@@ -163,6 +163,7 @@ end_case() {
     case_failed "a ping waited $PING_WAIT_MS ms for its answer (bound $PING_BOUND_MS ms)"
   ((REFRESH_GAP_MS <= REFRESH_BOUND_MS)) ||
     case_failed "the status line went $REFRESH_GAP_MS ms without a refresh (bound $REFRESH_BOUND_MS ms)"
+  [[ -s "$WORK/err" ]] && case_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
   kill "$APP" 2>/dev/null || true
   wait "$APP" 2>/dev/null || true
   for pid in "$@"; do
@@ -316,9 +317,9 @@ host_gone_watcher_stalled() {
   fi
   shot host-gone-watcher-stalled
   kill -CONT "$WATCHER"
+  wait_until main_window_shown || fail "the window never came back after the host left"
   kill -HUP "$WATCHER"
   wait_until sni_host_registered_is true || fail "the test's watcher took no host back"
-  wait_until main_window_shown || fail "the window never came back after the host left"
   close_error_box
   act press_go_to_tray
   if within "$HOST_BOUND_MS" docked_on_watcher; then
@@ -556,6 +557,5 @@ printf '%-34s | %-44s | %-26s | %-8s | %s | %s\n' service action "longest ping g
 for row in "${CASES[@]}"; do
   $row
 done
-check_no_stderr
 finish_checks
 echo "never frozen: ok"
