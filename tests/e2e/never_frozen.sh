@@ -72,9 +72,24 @@ icon_in_trayer() {
   done
   return 1
 }
+# The icon has been drawn: more than a ground and a frame.
+icon_drawn() {
+  local icon
+  icon=$(icon_in_trayer) && import -window "$icon" "$WORK/icon.png" 2>/dev/null &&
+    (($(picture_colours "$WORK/icon.png") > 4))
+}
 error_box_shown() { shown_window "$APP_TITLE"; }
+# The error box's text as read off the screen.
+ERROR_TEXT="Cannot Create System Shell Notification Icon."
+error_box_reads_right() {
+  local box
+  box=$(error_box_shown) && wait_painted "$box" &&
+    import -window "$box" "$WORK/box.png" 2>/dev/null &&
+    convert "$WORK/box.png" -scale 300% -colorspace Gray "$WORK/box-large.png" &&
+    tesseract "$WORK/box-large.png" - 2>/dev/null | grep -qF "$ERROR_TEXT"
+}
 item_on_watcher() { [[ -n $(sni_items_of_pid "$APP") ]]; }
-docked_in_trayer() { icon_in_trayer && main_window_hidden; }
+docked_in_trayer() { icon_drawn && main_window_hidden; }
 docked_on_watcher() { item_on_watcher && main_window_hidden; }
 error_box_over_window() { error_box_shown && main_window_shown; }
 # Either outcome of Go to Tray a user accepts.
@@ -83,10 +98,14 @@ docked_or_error_box() { docked_in_trayer || error_box_over_window; }
 # What is on the screen, in words. Asks nothing of the services, which may
 # be stopped.
 screen_state() {
-  local seen=()
+  local seen=() icon
   error_box_shown >/dev/null && seen+=("the error box")
   if main_window_shown; then seen+=("the window shown"); else seen+=("the window hidden"); fi
-  icon_in_trayer >/dev/null && seen+=("an icon in trayer")
+  if icon_drawn; then
+    seen+=("an icon in trayer")
+  elif icon=$(icon_in_trayer); then
+    seen+=("an icon in trayer shown $(identify -format %wx%h "$WORK/icon.png" 2>/dev/null) and not drawn")
+  fi
   [[ -n $(sni_services_of_pid "$APP") ]] && seen+=("an item on the bus")
   local IFS=,
   echo "${seen[*]}" | sed 's/,/, /g'
@@ -235,6 +254,7 @@ watcher_stalled() {
     act press_go_to_tray
     if within "$HOST_BOUND_MS" error_box_over_window; then
       saw "the error box after $ELAPSED_MS ms, the window shown"
+      error_box_reads_right || case_failed "the error box does not read '$ERROR_TEXT'"
     else
       saw "after $ELAPSED_MS ms: $(screen_state)"
       case_failed "no error box over the window within $HOST_BOUND_MS ms: $(screen_state)"
@@ -481,6 +501,9 @@ tray_manager_stalled() {
   act press_go_to_tray
   if within "$HOST_BOUND_MS" docked_or_error_box; then
     saw "after $ELAPSED_MS ms: $(screen_state)"
+    if error_box_shown >/dev/null; then
+      error_box_reads_right || case_failed "the error box does not read '$ERROR_TEXT'"
+    fi
   else
     saw "after $ELAPSED_MS ms: $(screen_state)"
     case_failed "neither the icon in trayer nor the error box over the window within $HOST_BOUND_MS ms: $(screen_state)"
