@@ -7,8 +7,8 @@
 # (brevora-ping-prober), keep refreshing its status line (its reads of
 # /proc/meminfo, seen with strace), and complete the action or fall back
 # within a bound; after the service continues or dies the program works with
-# it again. One line of the table per case on stdout; screenshots in the
-# artifacts as never-frozen-*.png.
+# it again. One line of the table per case on stdout and in the artifacts
+# (never-frozen-table.txt), with the screenshots (never-frozen-*.png).
 BIN=${1:?path of brevora-lite}
 PROBER=${2:?path of brevora-ping-prober}
 source "$(dirname "$0")/lib.sh"
@@ -112,7 +112,7 @@ screen_state() {
 }
 shot() { import -window root "$ARTIFACTS/never-frozen-$1.png" 2>/dev/null || true; }
 
-# The error box, checked for its text, then closed with Return.
+# The error box, if shown, closed with Return.
 close_error_box() {
   local box
   box=$(shown_window "$APP_TITLE") || return 0
@@ -191,7 +191,7 @@ end_case() {
     wait "$pid" 2>/dev/null || true
   done
   printf '%-34s | %-44s | %5s ms (wait %5s) | %5s ms | %s | %s\n' "$SERVICE" "$ACTION" \
-    "$PING_GAP_MS" "$PING_WAIT_MS" "$REFRESH_GAP_MS" "$SAW" "$BOUND"
+    "$PING_GAP_MS" "$PING_WAIT_MS" "$REFRESH_GAP_MS" "$SAW" "$BOUND" | tee -a "$TABLE"
 }
 saw() { SAW="${SAW:+$SAW; }$*"; }
 
@@ -573,8 +573,10 @@ CASES=("${@:3}")
   tray_manager_stalled
   opener_stalled
 )
+TABLE="$ARTIFACTS/never-frozen-table.txt"
 check_prober
-printf '%-34s | %-44s | %-26s | %-8s | %s | %s\n' service action "longest ping gap" refresh "what the user saw" bound
+printf '%-34s | %-44s | %-26s | %-8s | %s | %s\n' service action "longest ping gap" refresh "what the user saw" bound |
+  tee "$TABLE"
 for row in "${CASES[@]}"; do
   $row
 done
