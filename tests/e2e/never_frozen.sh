@@ -16,8 +16,9 @@ source "$(dirname "$0")/lib.sh"
 # A window that answers no ping for this long is frozen to its user.
 PING_BOUND_MS=200
 # A tray host has 2000 ms to answer before the program falls back; the rest
-# is for a loaded machine and our polling.
-HOST_BOUND_MS=3500
+# is for the next host to take the icon and draw it on a loaded machine
+# (seen: up to 1100 ms), and for our polling.
+HOST_BOUND_MS=4000
 # The status line refreshes every 1000 ms.
 REFRESH_BOUND_MS=2000
 # The window after start-up, standby after a 1 MB pass, an address handed
@@ -107,6 +108,13 @@ screen_state() {
     seen+=("an icon in trayer shown $(identify -format %wx%h "$WORK/icon.png" 2>/dev/null) and not drawn")
   fi
   [[ -n $(sni_services_of_pid "$APP") ]] && seen+=("an item on the bus")
+  if [[ -n "${TRAYER:-}" ]]; then
+    if ! xembed_tray_owned; then
+      seen+=("no XEmbed tray")
+    elif [[ -z $(xdotool search --onlyvisible --class trayer 2>/dev/null) ]]; then
+      seen+=("trayer not shown")
+    fi
+  fi
   local IFS=,
   echo "${seen[*]}" | sed 's/,/, /g'
 }
