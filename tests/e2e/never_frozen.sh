@@ -129,17 +129,23 @@ close_error_box() {
   wait_window_gone "$APP_TITLE" || fail "Return did not close the error box"
 }
 
-# The window back on the screen from wherever Go to Tray put it.
+# The window back on the screen from wherever Go to Tray put it, within
+# 10 s; fails (and the case records it) when it does not come.
 bring_window_back() {
   local icon item
   main_window_shown && return 0
   if icon=$(icon_in_trayer); then
     eval "$(xdotool getwindowgeometry --shell "$icon")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
+    act xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
   elif item=$(sni_items_of_pid "$APP") && [[ -n "$item" ]]; then
-    sni_activate "$item" >/dev/null
+    act sni_activate "$item" >/dev/null
+  else
+    T0=$(now_ms)
   fi
-  wait_until main_window_shown || fail "the window did not come back from the tray"
+  within 10000 main_window_shown && return 0
+  saw "the window hidden for good: $(screen_state)"
+  case_failed "the window did not come back from the tray: $(screen_state)"
+  return 1
 }
 
 # --- Watching the program: pings and refreshes ---
@@ -273,13 +279,14 @@ watcher_stalled() {
   # What the watcher's answers still change comes within a second.
   sleep 1
   close_error_box
-  bring_window_back
-  act press_go_to_tray
-  if within "$HOST_BOUND_MS" docked_on_watcher; then
-    saw "once it answered: the item on the watcher after $ELAPSED_MS ms"
-  else
-    saw "once it answered: $(screen_state)"
-    case_failed "Go to Tray registered no item with the watcher once it answered"
+  if bring_window_back; then
+    act press_go_to_tray
+    if within "$HOST_BOUND_MS" docked_on_watcher; then
+      saw "once it answered: the item on the watcher after $ELAPSED_MS ms"
+    else
+      saw "once it answered: $(screen_state)"
+      case_failed "Go to Tray registered no item with the watcher once it answered"
+    fi
   fi
   end_case "$WATCHER" ${TRAYER:+"$TRAYER"}
   [[ $tray == trayer ]] && wait_until xembed_tray_free
@@ -518,13 +525,14 @@ tray_manager_stalled() {
   kill -CONT "$TRAYER"
   sleep 0.5
   close_error_box
-  bring_window_back
-  act press_go_to_tray
-  if within "$HOST_BOUND_MS" docked_in_trayer; then
-    saw "once it continued: the icon in trayer after $ELAPSED_MS ms"
-  else
-    saw "once it continued: $(screen_state)"
-    case_failed "Go to Tray did not dock in trayer once it continued"
+  if bring_window_back; then
+    act press_go_to_tray
+    if within "$HOST_BOUND_MS" docked_in_trayer; then
+      saw "once it continued: the icon in trayer after $ELAPSED_MS ms"
+    else
+      saw "once it continued: $(screen_state)"
+      case_failed "Go to Tray did not dock in trayer once it continued"
+    fi
   fi
   shot tray-manager-continued
   end_case "$TRAYER"
