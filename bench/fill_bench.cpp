@@ -6,6 +6,7 @@
 // every column instead of spoiling one. The spread is printed next to the
 // median so that a ratio can be judged against it.
 #include "Heap.h"
+#include "JoinedThread.h"
 #include "MemFree.h"
 #include "WaitingPassSink.h"
 

@@ -159,10 +159,6 @@ void TApplication::Post(std::function<void()> call) {
     widgets_->Post(std::move(call));
 }
 
-void TApplication::ProcessMessages() {
-    widgets_->ProcessMessages();
-}
-
 void TApplication::RunHandler(const std::function<void()> &handler) {
     if (Application == nullptr) {
         handler();

@@ -109,8 +109,6 @@ public:
     int Run();
     // Runs `call` on the user-interface thread once it is idle; from any thread.
     void Post(std::function<void()> call);
-    // Handles every event that is waiting, then returns.
-    void ProcessMessages();
 
     // Runs an event handler: what escapes it is shown in the error box and
     // the event loop goes on.

@@ -272,6 +272,4 @@ public:
     virtual int Run() = 0;
     // Runs `call` on the user-interface thread once it is idle; from any thread.
     virtual void Post(std::function<void()> call) = 0;
-    // Handles every event that is waiting, then returns.
-    virtual void ProcessMessages() = 0;
 };

@@ -11,8 +11,7 @@
 //
 // Execute runs while the derived object is alive, so a thread must have ended
 // before its derived part is destroyed: it frees itself (FreeOnTerminate), or
-// its owner calls WaitFor, or it is held as Joined<T>, which stops and awaits
-// it first. Destroying a started thread that is still running any other way
+// its owner calls WaitFor. Destroying a started thread that is still running any other way
 // ends the program (as std::thread does) instead of running a half-destroyed
 // object.
 class TThread {
@@ -49,18 +48,6 @@ private:
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
     std::thread thread_;
-};
-
-// A thread that does not free itself, owned by value or by pointer: its
-// destruction asks it to stop and waits for Execute to return before any part
-// of it is destroyed.
-template <class Thread> class Joined final : public Thread {
-public:
-    using Thread::Thread;
-    ~Joined() override {
-        this->Terminate();
-        this->WaitFor();
-    }
 };
 
 // Called on the thread whose Execute let an exception escape, with the

@@ -8,13 +8,11 @@
 
 class QAction;
 class QMenu;
-class QMenuBar;
 class QTimer;
 class QWidget;
 class TControl;
 class TForm;
 class TImageList;
-class TMainMenu;
 class TMenuItem;
 class TPopupMenu;
 class TTimer;
@@ -22,7 +20,6 @@ class TTimer;
 [[nodiscard]] QWidget *QtWidget(const TControl &control);
 // The top-level window of a form.
 [[nodiscard]] QWidget *QtWindow(const TForm &form);
-[[nodiscard]] QMenuBar *QtMenuBar(const TMainMenu &menu);
 [[nodiscard]] QMenu *QtMenu(const TPopupMenu &menu);
 [[nodiscard]] QAction *QtAction(const TMenuItem &item);
 // The picture of `images` at `index` as an icon at every size; null when there is none.

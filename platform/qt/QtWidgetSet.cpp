@@ -426,7 +426,6 @@ public:
     ~QtMenuPeer() override { delete popup_.data(); }
 
     [[nodiscard]] QMenu *Popup() const { return popup_.data(); }
-    [[nodiscard]] QMenuBar *Bar() const { return bar_.data(); }
 
     std::unique_ptr<TMenuItemPeer> AddItem(TMenuItem &item, TMenuItemPeer *under,
                                            bool opensSubmenu) override {
@@ -574,8 +573,6 @@ public:
         QMetaObject::invokeMethod(&application_, std::move(call), Qt::QueuedConnection);
     }
 
-    void ProcessMessages() override { QCoreApplication::processEvents(); }
-
 private:
     // Where a control's widget goes: its group box, or the form's client area.
     static QWidget *ParentOf(const TForm &form, const TControl *parent) {
@@ -593,10 +590,6 @@ QWidget *QtWidget(const TControl &control) {
 
 QWidget *QtWindow(const TForm &form) {
     return PeerOf(form).Window();
-}
-
-QMenuBar *QtMenuBar(const TMainMenu &menu) {
-    return static_cast<QtMenuPeer &>(menu.Peer()).Bar();
 }
 
 QMenu *QtMenu(const TPopupMenu &menu) {

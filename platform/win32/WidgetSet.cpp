@@ -315,17 +315,6 @@ bool WidgetSet::RunUntil(const std::function<bool()> &done) {
     return true;
 }
 
-void WidgetSet::ProcessMessages() {
-    MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam)); // for the outer loop
-            return;
-        }
-        Dispatch(message);
-    }
-}
-
 void WidgetSet::Dispatch(MSG &message) {
     HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     if (Form *form = FormOf(root)) {
@@ -435,16 +424,6 @@ void WidgetSet::SetTimerRunning(UINT_PTR id, bool running, int intervalMs) {
     found->second.running = running;
 }
 
-std::vector<UINT_PTR> WidgetSet::RunningTimers() const {
-    std::vector<UINT_PTR> running;
-    for (const auto &[id, timer] : timers_) {
-        if (timer.running) {
-            running.push_back(id);
-        }
-    }
-    return running;
-}
-
 LRESULT CALLBACK WidgetSet::MessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto *self = reinterpret_cast<WidgetSet *>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (self != nullptr) {
@@ -465,14 +444,6 @@ LRESULT CALLBACK WidgetSet::MessageProc(HWND window, UINT message, WPARAM wParam
 }
 
 } // namespace win32
-
-HWND Win32TimerWindow() {
-    return win32::Widgets().MessageWindow();
-}
-
-std::vector<UINT_PTR> Win32RunningTimers() {
-    return win32::Widgets().RunningTimers();
-}
 
 std::unique_ptr<TApplication> CreateApplication(int & /*argc*/, char ** /*argv*/) {
     return std::make_unique<TApplication>(std::make_unique<win32::WidgetSet>());

@@ -107,7 +107,6 @@ public:
 
     int Run() override;
     void Post(std::function<void()> call) override;
-    void ProcessMessages() override;
 
     // Dispatches messages until `done` holds; false when the program is
     // ending (WM_QUIT, which is left in the queue for the outer loop).
@@ -127,8 +126,6 @@ public:
     [[nodiscard]] UINT_PTR AddTimer(std::function<void()> tick);
     void RemoveTimer(UINT_PTR id);
     void SetTimerRunning(UINT_PTR id, bool running, int intervalMs);
-    [[nodiscard]] std::vector<UINT_PTR> RunningTimers() const;
-    [[nodiscard]] HWND MessageWindow() const { return messageWindow_; }
 
 private:
     static LRESULT CALLBACK MessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -5,8 +5,6 @@
 
 #include "Win32Api.h"
 
-#include <vector>
-
 class TControl;
 class TForm;
 class TMenu;
@@ -18,7 +16,3 @@ class TMenuItem;
 [[nodiscard]] HMENU Win32Menu(const TMenu &menu);
 // The identifier a menu item's WM_COMMAND carries to its form's window.
 [[nodiscard]] UINT Win32Command(const TMenuItem &item);
-// The window every timer's WM_TIMER goes to, and the identifiers of the
-// timers running now.
-[[nodiscard]] HWND Win32TimerWindow();
-[[nodiscard]] std::vector<UINT_PTR> Win32RunningTimers();

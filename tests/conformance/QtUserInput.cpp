@@ -204,6 +204,10 @@ void ShowActive(TForm &form) {
     ProcessEvents();
 }
 
+void ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
 bool ProcessEventsUntil(const std::function<bool()> &done) {
     QElapsedTimer elapsed;
     elapsed.start();

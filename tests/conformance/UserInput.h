@@ -42,9 +42,7 @@ void SlideTo(const TTrackBar &slider, int position);
 void ShowActive(TForm &form);
 
 // Handles what is waiting: posted calls, painting, queued notifications.
-inline void ProcessEvents() {
-    Application->ProcessMessages();
-}
+void ProcessEvents();
 // Handles events until `done` holds; false at a deadline that only a hung
 // program reaches.
 [[nodiscard]] bool ProcessEventsUntil(const std::function<bool()> &done);

@@ -235,8 +235,23 @@ void ShowActive(TForm &form) {
     ProcessEvents();
 }
 
-// Through the application's loop: it hands keys to the windows as the
-// program's own loop does.
+namespace {
+
+void CALLBACK EndLoop(HWND /*window*/, UINT /*message*/, UINT_PTR /*id*/, DWORD /*time*/) {
+    PostQuitMessage(0);
+}
+
+} // namespace
+
+// Through the application's own loop, which hands keys to the windows. A
+// timer ends it: its tick comes after every message that is waiting, the
+// ticks of other timers that are due among them.
+void ProcessEvents() {
+    const UINT_PTR end = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &EndLoop);
+    (void)Application->Run();
+    KillTimer(nullptr, end);
+}
+
 bool ProcessEventsUntil(const std::function<bool()> &done) {
     return PumpUntil(done, ProcessEvents);
 }

@@ -1,3 +1,4 @@
+#include "JoinedThread.h"
 #include "MemFree.h"
 #include "SystemHeapWin32.h"
 #include "WaitingPassSink.h"

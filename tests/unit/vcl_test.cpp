@@ -200,7 +200,6 @@ public:
     ExclamationSound &Sound() override { return sound; }
     int Run() override { return 0; }
     void Post(std::function<void()> call) override { posted.push_back(std::move(call)); }
-    void ProcessMessages() override { RunPosted(); }
 
     void RunPosted() {
         while (!posted.empty()) {

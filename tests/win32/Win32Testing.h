@@ -80,13 +80,6 @@ inline void Slide(const TControl &slider, int position) {
     SendMessageA(GetParent(window), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(window));
 }
 
-// Every running timer fires once.
-inline void FireTimers() {
-    for (UINT_PTR id : Win32RunningTimers()) {
-        SendMessageA(Win32TimerWindow(), WM_TIMER, id, 0);
-    }
-}
-
 // The pixels of a window as it draws itself, read back one by one (0xRRGGBB).
 class WindowPixels {
 public:

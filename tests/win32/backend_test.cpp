@@ -300,21 +300,37 @@ TEST(Menus, ItemsRunTheirCommandAndTheDefaultItemIsMarked) {
     EXPECT_STREQ(caption, "E&xit");
 }
 
-TEST(Components, TimerTicksOnItsMessageWhileEnabled) {
+// Handles messages for a while, long after a short timer would have fired.
+void PumpFor(std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        Pump();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+TEST(Components, TimerTicksWhileEnabledAndNeverAfter) {
+    constexpr std::chrono::milliseconds kQuiet{300}; // many intervals
     auto *form = new TestForm(kDesign);
     auto *timer = form->Own<TTimer>();
     int ticks = 0;
     timer->OnTimer = [&](TObject *) {
         ++ticks;
     };
+    timer->SetInterval(5);
     timer->SetEnabled(true);
-    FireTimers();
-    EXPECT_EQ(ticks, 1);
+    ASSERT_TRUE(PumpUntil([&] { return ticks >= 2; }));
     timer->SetEnabled(false);
-    FireTimers();
-    EXPECT_EQ(ticks, 1);
+    const int stoppedAt = ticks;
+    PumpFor(kQuiet);
+    EXPECT_EQ(ticks, stoppedAt);
+
+    // A running timer goes with its owner: no tick reaches the destroyed handler.
+    timer->SetEnabled(true);
     delete form;
-    EXPECT_TRUE(Win32RunningTimers().empty());
+    const int destroyedAt = ticks;
+    PumpFor(kQuiet);
+    EXPECT_EQ(ticks, destroyedAt);
 }
 
 TEST(Application, PostedCallsRunOnTheWindowThreadInOrder) {
