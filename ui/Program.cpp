@@ -1,6 +1,8 @@
 #include "Program.h"
 
 #include "Forms.h"
+#include "Pictures.h"
+#include "ProgramTexts.h"
 
 #include <cstdlib>
 
@@ -18,7 +20,14 @@ bool DisplayAvailable() {
 #endif
 }
 
+void IntroduceProgram(TApplication &app) {
+    app.SetTitle(kApplicationTitle);
+    app.SetDesktopFileName(kDesktopFileName);
+    app.SetIcon(kAppIconPictures);
+}
+
 int RunProgram(TApplication &app, MainWindowServices services) {
+    IntroduceProgram(app);
     try {
         new TForm1(std::move(services)); // sets Form1
     } catch (...) {

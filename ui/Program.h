@@ -7,7 +7,11 @@ inline constexpr int kStartupFailureStatus = 1;
 // Exit status when there is no display to show the window on.
 inline constexpr int kNoDisplayStatus = 2;
 
-// Builds the main window and runs the event loop; the exit status.
+// Tells the application object the program's title, desktop id and icon.
+void IntroduceProgram(TApplication &app);
+
+// Introduces the program, builds the main window and runs the event loop;
+// the exit status.
 [[nodiscard]] int RunProgram(TApplication &app, MainWindowServices services = {});
 
 // True where a windowing system can be reached (or a platform is chosen).

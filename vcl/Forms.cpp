@@ -151,6 +151,20 @@ TApplication::~TApplication() {
     }
 }
 
+void TApplication::SetTitle(const std::string &title) {
+    title_ = title;
+    widgets_->SetTitle(title);
+}
+
+void TApplication::SetDesktopFileName(const std::string &id) {
+    desktopFileName_ = id;
+    widgets_->SetDesktopFileName(id);
+}
+
+void TApplication::SetIcon(std::span<const char *const> drawings) {
+    widgets_->SetIcon(drawings);
+}
+
 int TApplication::Run() {
     return widgets_->Run();
 }

@@ -105,6 +105,16 @@ public:
 
     [[nodiscard]] TWidgetSet &Widgets() const { return *widgets_; }
 
+    // What the program tells the desktop about itself, before its first window:
+    // the name message boxes and the tray show, the id of its desktop entry,
+    // and its icon (one picture in several drawings, smallest first), which
+    // every window without one of its own shows.
+    [[nodiscard]] const std::string &Title() const { return title_; }
+    void SetTitle(const std::string &title);
+    [[nodiscard]] const std::string &DesktopFileName() const { return desktopFileName_; }
+    void SetDesktopFileName(const std::string &id);
+    void SetIcon(std::span<const char *const> drawings);
+
     // Runs the event loop until the main window closes; the exit status.
     int Run();
     // Runs `call` on the user-interface thread once it is idle; from any thread.
@@ -123,6 +133,8 @@ public:
 private:
     std::unique_ptr<TWidgetSet> widgets_;
     ErrorBox *errorBox_;
+    std::string title_;
+    std::string desktopFileName_;
 };
 
 // The application object while it exists.

@@ -264,6 +264,11 @@ public:
     virtual std::unique_ptr<TImageListPeer> CreateImageList() = 0;
     virtual std::unique_ptr<NotificationArea> CreateNotificationArea() = 0;
 
+    // What the program tells the desktop about itself (see TApplication).
+    virtual void SetTitle(const std::string &title) = 0;
+    virtual void SetDesktopFileName(const std::string &id) = 0;
+    virtual void SetIcon(std::span<const char *const> drawings) = 0;
+
     virtual ErrorBox &StandardErrorBox() = 0;
     virtual ShellOpener &Shell() = 0;
     virtual ExclamationSound &Sound() = 0;

@@ -1,7 +1,6 @@
 #include "DesktopServices.h"
 #include "Services.h"
 
-#include "AppTexts.h"
 #include "ErrorText.h"
 
 #include <QApplication>
@@ -12,7 +11,7 @@ namespace {
 class ModalErrorBox final : public ErrorBox {
 public:
     void Show(const std::string &message) override {
-        QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
+        QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                         QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok,
                         QApplication::activeWindow());
         box.setWindowModality(Qt::ApplicationModal);

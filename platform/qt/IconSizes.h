@@ -20,5 +20,5 @@ inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64};
 
 // The icon at every one of kIconSizes, each made by PictureAtSize.
 [[nodiscard]] QIcon IconAtEverySize(const std::vector<QPixmap> &drawings);
-// The same from the program's pictures by name (Pictures.h).
+// The same from the program's pictures by name (see QtPicture).
 [[nodiscard]] QIcon IconAtEverySize(std::span<const char *const> pictureNames);

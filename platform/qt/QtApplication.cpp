@@ -1,6 +1,5 @@
 #include "QtApplication.h"
 
-#include "AppTexts.h"
 #include "DesignColors.h"
 #include "Forms.h"
 
@@ -34,8 +33,6 @@ QPalette DesignedPalette() {
 }
 
 QtApplication::QtApplication(int &argc, char **argv) : QApplication(argc, argv) {
-    setApplicationName(QString::fromLatin1(kApplicationTitle));
-    setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     KeepDesignedLook();
 }
 

@@ -24,5 +24,5 @@ class TTimer;
 [[nodiscard]] QAction *QtAction(const TMenuItem &item);
 // The picture of `images` at `index` as an icon at every size; null when there is none.
 [[nodiscard]] QIcon QtIcon(const TImageList *images, int index);
-// A picture of the program's resources by its name (Pictures.h).
+// A picture of the program's resources by its name (:/pictures/<name>.xpm).
 [[nodiscard]] QPixmap QtPicture(const char *name);

@@ -15,7 +15,6 @@
 #include "IconSizes.h"
 #include "ImageWidget.h"
 #include "Menus.h"
-#include "Pictures.h"
 #include "QtApplication.h"
 #include "StaticTextWidget.h"
 
@@ -39,17 +38,7 @@
 #include <utility>
 #include <vector>
 
-// Outside any namespace, as Qt's resource initialisation requires.
-static void RegisterPictures() {
-    Q_INIT_RESOURCE(pictures);
-}
-
 QPixmap QtPicture(const char *name) {
-    static const bool registered = [] {
-        RegisterPictures();
-        return true;
-    }();
-    Q_UNUSED(registered);
     return {QStringLiteral(":/pictures/") + QString::fromLatin1(name) + QStringLiteral(".xpm")};
 }
 
@@ -503,10 +492,7 @@ private:
 
 class QtWidgetSet final : public TWidgetSet {
 public:
-    QtWidgetSet(int &argc, char **argv) : application_(argc, argv) {
-        InstallFontSubstitutes();
-        QApplication::setWindowIcon(IconAtEverySize(kAppIconPictures));
-    }
+    QtWidgetSet(int &argc, char **argv) : application_(argc, argv) { InstallFontSubstitutes(); }
 
     std::unique_ptr<TFormPeer> CreateForm(TForm &form, const TFormDesign &design, TForm *owner) override {
         return std::make_unique<QtFormPeer>(form, design,
@@ -561,6 +547,16 @@ public:
 
     std::unique_ptr<NotificationArea> CreateNotificationArea() override {
         return CreateSystemNotificationArea();
+    }
+
+    // Before the first window: the X11 window class and the Wayland app id are
+    // taken from these when a window is made.
+    void SetTitle(const std::string &title) override { QCoreApplication::setApplicationName(Latin1(title)); }
+    void SetDesktopFileName(const std::string &id) override {
+        QGuiApplication::setDesktopFileName(Latin1(id));
+    }
+    void SetIcon(std::span<const char *const> drawings) override {
+        QApplication::setWindowIcon(IconAtEverySize(drawings));
     }
 
     ErrorBox &StandardErrorBox() override { return MessageErrorBox(); }

@@ -43,8 +43,10 @@ DWORD ExStyleOf(TBorderStyle border) {
     return 0;
 }
 
-void RegisterFormClass() {
-    static const bool registered = [] {
+// Once, with the program's icon as it is then: windows that have none of
+// their own show it.
+void RegisterFormClass(std::span<const char *const> icon) {
+    static const bool registered = [icon] {
         HINSTANCE instance = GetModuleHandleA(nullptr);
         WNDCLASSEXA form{};
         form.cbSize = sizeof form;
@@ -53,8 +55,10 @@ void RegisterFormClass() {
         form.hCursor = LoadCursor(nullptr, IDC_ARROW);
         form.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
         form.lpszClassName = kFormClass;
-        form.hIcon = IconOf(std::vector<const char *>{"app-icon"}, GetSystemMetrics(SM_CXICON));
-        form.hIconSm = IconOf(std::vector<const char *>{"level-0-grey"}, GetSystemMetrics(SM_CXSMICON));
+        if (!icon.empty()) {
+            form.hIcon = IconOf(icon, GetSystemMetrics(SM_CXICON));
+            form.hIconSm = IconOf(icon, GetSystemMetrics(SM_CXSMICON));
+        }
         return RegisterClassExA(&form) != 0;
     }();
     (void)registered;
@@ -75,7 +79,7 @@ bool KeyDown(int key) {
 Form::Form(WidgetSet &widgets, TForm &form, const TFormDesign &design, Form *owner)
     : widgets_(widgets), form_(form), design_(design), style_(StyleOf(design.BorderStyle)),
       exStyle_(ExStyleOf(design.BorderStyle)), dpi_(SystemDpi()) {
-    RegisterFormClass();
+    RegisterFormClass(widgets_.Icon());
     const RECT outer = OuterRect({0, 0, Scale(design.ClientWidth, dpi_), Scale(design.ClientHeight, dpi_)},
                                  style_, false, exStyle_, dpi_);
     window_ = CreateWindowExA(exStyle_, kFormClass, "", style_, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -2,7 +2,6 @@
 // timers, and the desktop's services (error box, shell, sound).
 #include "Win32Backend.h"
 
-#include "AppTexts.h"
 #include "Controls.h"
 #include "ErrorText.h"
 #include "Forms.h"
@@ -36,7 +35,7 @@ public:
             owner = Widgets().MainForm()->Handle();
         }
         const OtherWindowsDisabled disabled(owner);
-        MessageBoxA(owner, ErrorBoxText(message).c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
+        MessageBoxA(owner, ErrorBoxText(message).c_str(), Widgets().Title().c_str(), MB_OK | MB_ICONERROR);
     }
 };
 
@@ -271,6 +270,18 @@ std::unique_ptr<TImageListPeer> WidgetSet::CreateImageList() {
 
 std::unique_ptr<NotificationArea> WidgetSet::CreateNotificationArea() {
     return MakeNotificationArea();
+}
+
+void WidgetSet::SetTitle(const std::string &title) {
+    title_ = title;
+}
+
+void WidgetSet::SetDesktopFileName(const std::string & /*id*/) {
+    // Windows matches a program to its shortcut by the executable.
+}
+
+void WidgetSet::SetIcon(std::span<const char *const> drawings) {
+    icon_.assign(drawings.begin(), drawings.end());
 }
 
 ErrorBox &WidgetSet::StandardErrorBox() {

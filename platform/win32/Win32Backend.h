@@ -35,7 +35,7 @@ inline constexpr int kDesignDpi = 96;
 [[nodiscard]] COLORREF ColorRefOf(TColor color);
 [[nodiscard]] HFONT CreateLookFont(const TFontLook &look, int dpi);
 
-// ---- Pictures of the program's resources (resources/Pictures.h) ----
+// ---- Pictures of the program's resources, by name ----
 
 struct PictureSize {
     int Width = 0;
@@ -101,6 +101,13 @@ public:
     std::unique_ptr<TImageListPeer> CreateImageList() override;
     std::unique_ptr<NotificationArea> CreateNotificationArea() override;
 
+    void SetTitle(const std::string &title) override;
+    void SetDesktopFileName(const std::string &id) override;
+    void SetIcon(std::span<const char *const> drawings) override;
+    [[nodiscard]] const std::string &Title() const { return title_; }
+    // The program's icon, smallest drawing first; empty until it is set.
+    [[nodiscard]] std::span<const char *const> Icon() const { return icon_; }
+
     ErrorBox &StandardErrorBox() override;
     ShellOpener &Shell() override;
     ExclamationSound &Sound() override;
@@ -146,6 +153,8 @@ private:
     std::mutex postedMutex_;
     std::deque<std::function<void()>> posted_;
     std::unique_ptr<ErrorBox> errorBox_;
+    std::string title_;
+    std::vector<const char *> icon_;
     std::unique_ptr<ShellOpener> shell_;
     std::unique_ptr<ExclamationSound> sound_;
 };

@@ -9,7 +9,7 @@ BIN=${1:?path of brevora-lite}
 SOURCE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$(dirname "$0")/lib.sh"
 header_value() { sed -n "s/.*$1 = \"\{0,1\}\([^\";]*\)\"\{0,1\};.*/\1/p" "$SOURCE_ROOT/$2"; }
-APP_ID=$(header_value kDesktopFileName vcl/AppTexts.h)
+APP_ID=$(header_value kDesktopFileName ui/ProgramTexts.h)
 CLIENT_WIDTH=$(header_value kClientWidth ui/MainWindowTexts.h)
 CLIENT_HEIGHT=$(header_value kClientHeight ui/MainWindowTexts.h)
 [[ -n "$APP_ID" && -n "$CLIENT_WIDTH" && -n "$CLIENT_HEIGHT" ]] || fail "cannot read the window's figures from the sources"

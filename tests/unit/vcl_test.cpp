@@ -199,6 +199,9 @@ public:
     ShellOpener &Shell() override { return shell; }
     ExclamationSound &Sound() override { return sound; }
     int Run() override { return 0; }
+    void SetTitle(const std::string & /*title*/) override {}
+    void SetDesktopFileName(const std::string & /*id*/) override {}
+    void SetIcon(std::span<const char *const> /*drawings*/) override {}
     void Post(std::function<void()> call) override { posted.push_back(std::move(call)); }
 
     void RunPosted() {

@@ -10,5 +10,6 @@ int main(int argc, char **argv) {
     }
     testing::InitGoogleTest(&argc, argv);
     const auto application = CreateApplication(argc, argv);
+    application->SetTitle(kTestTitle);
     return RUN_ALL_TESTS();
 }

@@ -27,6 +27,9 @@
 // machine is slow, not broken.
 inline constexpr std::chrono::seconds kDeadline{120};
 
+// The title the tests' application object is given: the error box's caption.
+inline constexpr const char *kTestTitle = "Brevora Lite tests";
+
 // Handles what is waiting in the queue: posted calls, painting, notifications.
 inline void Pump() {
     MSG message{};

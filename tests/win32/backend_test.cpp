@@ -2,7 +2,6 @@
 // makes of what the class library asks, read off the real windows.
 #include "Win32Testing.h"
 
-#include "AppTexts.h"
 #include "Controls.h"
 #include "FormTable.h"
 #include "Menus.h"
@@ -356,11 +355,11 @@ TEST(Application, PostedCallsRunOnTheWindowThreadInOrder) {
 TEST(Application, ErrorBoxShowsTheMessageWithItsFullStopUnderTheTitle) {
     auto form = MakeForm();
     form->Show();
-    auto seen = std::async(std::launch::async, [&] { return AnswerErrorBox(kApplicationTitle, nullptr); });
+    auto seen = std::async(std::launch::async, [&] { return AnswerErrorBox(kTestTitle, nullptr); });
     Application->Errors().Show("Cannot Create System Shell Notification Icon");
     const ErrorBoxSeen box = seen.get();
     ASSERT_TRUE(box.found);
-    EXPECT_EQ(box.caption, kApplicationTitle);
+    EXPECT_EQ(box.caption, kTestTitle);
     EXPECT_EQ(box.text, "Cannot Create System Shell Notification Icon.");
     EXPECT_NE(IsWindowEnabled(Win32Window(*form)), FALSE) << "enabled again once the box is gone";
 }
@@ -448,7 +447,7 @@ class ErrorBoxWatch {
 public:
     ErrorBoxWatch()
         : seen_(std::async(std::launch::async, [this] {
-              ErrorBoxSeen box = AnswerErrorBox(kApplicationTitle, nullptr);
+              ErrorBoxSeen box = AnswerErrorBox(kTestTitle, nullptr);
               at_ = std::chrono::steady_clock::now();
               return box;
           })) {}
