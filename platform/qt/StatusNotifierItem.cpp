@@ -1,6 +1,5 @@
 #include "StatusNotifierItem.h"
 
-#include "AppTexts.h"
 #include "DBusMenuExporter.h"
 #include "DBusStructure.h"
 
@@ -150,8 +149,9 @@ public:
     }
 
     [[nodiscard]] QString Category() const { return QStringLiteral("ApplicationStatus"); }
-    [[nodiscard]] QString Id() const { return QString::fromLatin1(kDesktopFileName); }
-    [[nodiscard]] QString Title() const { return QString::fromLatin1(kApplicationTitle); }
+    // As the program told the application object.
+    [[nodiscard]] QString Id() const { return QGuiApplication::desktopFileName(); }
+    [[nodiscard]] QString Title() const { return QCoreApplication::applicationName(); }
     [[nodiscard]] QString Status() const { return QStringLiteral("Active"); }
     [[nodiscard]] int WindowId() const { return 0; }
     [[nodiscard]] QString Empty() const { return {}; }
