@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 
 TApplication *Application = nullptr;
 
@@ -94,6 +95,47 @@ void TForm::Showing() {
 
 TControl *TForm::FocusedControl() const {
     return peer_->FocusedControl();
+}
+
+namespace {
+
+bool Shown(const TControl &control) {
+    for (const TControl *at = &control; at != nullptr; at = at->Parent()) {
+        if (!at->Visible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StopsTab(const TControl &control) {
+    bool kind = dynamic_cast<const TButton *>(&control) != nullptr ||
+                dynamic_cast<const TTrackBar *>(&control) != nullptr;
+    if (const auto *radio = dynamic_cast<const TRadioButton *>(&control)) {
+        kind = radio->Checked();
+    }
+    return kind && control.Enabled() && Shown(control);
+}
+
+} // namespace
+
+TControl *TForm::NextTabStop(const TControl *from, bool backwards) const {
+    std::vector<TControl *> stops;
+    std::copy_if(controls_.begin(), controls_.end(), std::back_inserter(stops),
+                 [from](const TControl *control) { return control == from || StopsTab(*control); });
+    if (stops.empty()) {
+        return nullptr;
+    }
+    // A focused control that is no stop itself (a radio button just clicked
+    // off) still marks where Tab goes on from.
+    const auto at = std::find(stops.begin(), stops.end(), from);
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    std::ptrdiff_t index = backwards ? count - 1 : 0;
+    if (at != stops.end()) {
+        index = ((at - stops.begin()) + (backwards ? count - 1 : 1)) % count;
+    }
+    TControl *next = stops[static_cast<std::size_t>(index)];
+    return StopsTab(*next) ? next : nullptr;
 }
 
 TButton *TForm::ButtonForEnter() const {

@@ -66,6 +66,12 @@ public:
     bool AccessKeyPressed(char letter);
     // The control that has the keyboard focus, or null.
     [[nodiscard]] TControl *FocusedControl() const;
+    // Where Tab (Shift+Tab when `backwards`) moves the focus from `from`
+    // (null: from outside, as when the window is activated): round the push
+    // buttons, sliders and the checked radio button of each group that are
+    // enabled and shown, in the order the controls were made; null when no
+    // control takes it. Every back end moves the focus by this.
+    [[nodiscard]] TControl *NextTabStop(const TControl *from, bool backwards) const;
 
     [[nodiscard]] TFormPeer &Peer() const { return *peer_; }
 

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "QtPeers.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -32,6 +33,14 @@ bool HandDialogKey(TForm &form, const QKeyEvent &event) {
         return form.AccessKeyPressed(static_cast<char>('a' + (event.key() - Qt::Key_A)));
     }
     return false;
+}
+
+// Tab and Shift+Tab go round in the form's order, not the toolkit's focus chain.
+bool TabInFormOrder(const TForm &form, bool next) {
+    if (const TControl *to = form.NextTabStop(form.FocusedControl(), !next)) {
+        QtWidget(*to)->setFocus(Qt::TabFocusReason);
+    }
+    return true;
 }
 
 } // namespace
@@ -106,6 +115,10 @@ void MainFormWindow::keyPressEvent(QKeyEvent *event) {
     QMainWindow::keyPressEvent(event);
 }
 
+bool MainFormWindow::focusNextPrevChild(bool next) {
+    return TabInFormOrder(form_, next);
+}
+
 void MainFormWindow::closeEvent(QCloseEvent *event) {
     QMainWindow::closeEvent(event);
     form_.Closed();
@@ -175,6 +188,10 @@ void DialogFormWindow::Centre() {
         frame = owner->windowHandle()->frameMargins();
     }
     move(CentredTopLeft(area, size().grownBy(frame)));
+}
+
+bool DialogFormWindow::focusNextPrevChild(bool next) {
+    return TabInFormOrder(form_, next);
 }
 
 void DialogFormWindow::keyPressEvent(QKeyEvent *event) {

@@ -184,12 +184,6 @@ HBRUSH Control::Colours(HDC dc) const {
     return GetSysColorBrush(COLOR_BTNFACE);
 }
 
-bool Control::IsTabStop() const {
-    const auto style = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE));
-    return (style & WS_TABSTOP) != 0 && IsWindowVisible(window_) != FALSE &&
-           IsWindowEnabled(window_) != FALSE;
-}
-
 bool Control::HandleMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT & /*result*/) {
     return false;
 }

@@ -1,6 +1,6 @@
 // Forms as top-level windows whose client area has the designed size at the
 // monitor's resolution, with the keyboard handling of a dialog box: Tab in
-// the order the controls were made, the default button, and the focus kept
+// the form's order, the default button, and the focus kept
 // across activations.
 #include "Win32Backend.h"
 
@@ -315,23 +315,10 @@ void Form::SetHint(HWND control, const std::string &hint) {
     }
 }
 
-Control *Form::NextTabStop(Control *from, bool backwards) const {
-    std::vector<Control *> stops;
-    std::copy_if(controls_.begin(), controls_.end(), std::back_inserter(stops),
-                 [from](const Control *control) { return control == from || control->IsTabStop(); });
-    if (stops.empty()) {
-        return nullptr;
+void Form::TabFrom(Control *from, bool backwards) {
+    if (const TControl *next = form_.NextTabStop(from != nullptr ? &from->Object() : nullptr, backwards)) {
+        ::SetFocus(Win32Handle(*next));
     }
-    const auto at = std::find(stops.begin(), stops.end(), from);
-    const auto count = static_cast<std::ptrdiff_t>(stops.size());
-    std::ptrdiff_t index = 0;
-    if (at == stops.end()) {
-        index = backwards ? count - 1 : 0;
-    } else {
-        index = ((at - stops.begin()) + (backwards ? count - 1 : 1)) % count;
-    }
-    Control *next = stops[static_cast<std::size_t>(index)];
-    return next->IsTabStop() ? next : nullptr;
 }
 
 void Form::FocusControl(Control *control) {
@@ -350,7 +337,7 @@ bool Form::TranslateKey(const MSG &message) {
     }
     if (message.wParam == VK_TAB) {
         SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
-        FocusControl(NextTabStop(focused, KeyDown(VK_SHIFT)));
+        TabFrom(focused, KeyDown(VK_SHIFT));
         return true;
     }
     const bool forward = message.wParam == VK_RIGHT || message.wParam == VK_DOWN;
@@ -410,7 +397,7 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(lParam) != 0) {
             FocusControl(ControlOf(reinterpret_cast<HWND>(wParam)));
         } else {
-            FocusControl(NextTabStop(ControlOf(GetFocus()), wParam != 0));
+            TabFrom(ControlOf(GetFocus()), wParam != 0);
         }
         return 0;
     case WM_ACTIVATE:
@@ -426,7 +413,7 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 IsWindowEnabled(savedFocus_) != FALSE) {
                 ::SetFocus(savedFocus_);
             } else {
-                FocusControl(NextTabStop(nullptr, false));
+                TabFrom(nullptr, false);
             }
         }
         return 0;

@@ -205,7 +205,8 @@ private:
     void PlaceOnScreen();
     void CloseByUser();
     void FocusControl(Control *control);
-    [[nodiscard]] Control *NextTabStop(Control *from, bool backwards) const;
+    // Focuses the control the form's Tab order gives after `from`.
+    void TabFrom(Control *from, bool backwards);
     void ApplyIcons();
     void KeepOnTop(bool appActive);
 
@@ -262,8 +263,6 @@ public:
     HBRUSH Colours(HDC dc) const;
     // The form moved to a monitor of another resolution.
     void DpiChanged();
-    // Takes the focus by Tab now: enabled, shown and a tab stop.
-    [[nodiscard]] bool IsTabStop() const;
 
 protected:
     // A window of a system class, or of the back end's own (`ownClass`).
