@@ -301,20 +301,21 @@ TRect TImage::Fitted(const TRect &bounds) const {
 
 TCGauge::TCGauge(TForm &form, TControl *parent, const std::string &name)
     : TControl(form, parent, name), gauge_(&Attach(Application->Widgets().CreateGauge(*this, form, parent))) {
+    gauge_->SetState(progress_, foreColor_);
 }
 
 void TCGauge::SetProgress(int progress) {
     progress = std::clamp(progress, MinValue, MaxValue);
     if (progress != progress_) {
         progress_ = progress;
-        gauge_->Changed();
+        gauge_->SetState(progress_, foreColor_);
     }
 }
 
 void TCGauge::SetForeColor(TColor color) {
     if (color != foreColor_) {
         foreColor_ = color;
-        gauge_->Changed();
+        gauge_->SetState(progress_, foreColor_);
     }
 }
 

@@ -257,7 +257,7 @@ public:
 private:
     int progress_ = MinValue;
     TColor foreColor_ = clRed;
-    TGaugePeer *gauge_; // after the state its peer reads when it is made
+    TGaugePeer *gauge_;
 };
 
 // How every back end draws a gauge whose inner part (inside its border) is

@@ -123,11 +123,12 @@ public:
     virtual void SetSteps(int lineSize, int pageSize) = 0;
 };
 
-// Draws TCGauge::Progress and TCGauge::ForeColor as GaugeDrawing says.
+// Draws a gauge as GaugeDrawing says.
 class TGaugePeer : public virtual TControlPeer {
 public:
-    // The progress or the colour changed: drawn again, and screen readers told.
-    virtual void Changed() = 0;
+    // What the gauge shows, told when it is made and at each change: drawn
+    // again, and screen readers told of a new progress.
+    virtual void SetState(int progress, TColor foreColor) = 0;
 };
 
 class TImagePeer : public virtual TControlPeer {

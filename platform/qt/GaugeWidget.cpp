@@ -29,7 +29,7 @@ public:
     [[nodiscard]] QStringList actionNames() const override { return {}; }
     void doAction(const QString & /*actionName*/) override {}
 
-    [[nodiscard]] QVariant currentValue() const override { return Gauge()->Gauge().Progress(); }
+    [[nodiscard]] QVariant currentValue() const override { return Gauge()->Progress(); }
     void setCurrentValue(const QVariant & /*value*/) override {}
     [[nodiscard]] QVariant maximumValue() const override { return TCGauge::MaxValue; }
     [[nodiscard]] QVariant minimumValue() const override { return TCGauge::MinValue; }
@@ -48,22 +48,24 @@ QAccessibleInterface *GaugeAccessibleFactory(const QString &className, QObject *
 
 } // namespace
 
-GaugeWidget::GaugeWidget(QWidget *parent, const TCGauge &gauge) : QWidget(parent), gauge_(gauge) {
+GaugeWidget::GaugeWidget(QWidget *parent) : QWidget(parent) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(GaugeAccessibleFactory);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QString::fromStdString(GaugeDrawing(gauge_.Progress(), gauge_.ForeColor(), 0).Text));
+    setAccessibleName(QString::fromStdString(GaugeDrawing(progress_, foreColor_, 0).Text));
 }
 
-void GaugeWidget::Changed() {
-    const QString text = QString::fromStdString(GaugeDrawing(gauge_.Progress(), gauge_.ForeColor(), 0).Text);
+void GaugeWidget::Draw(int progress, TColor foreColor) {
+    progress_ = progress;
+    foreColor_ = foreColor;
+    const QString text = QString::fromStdString(GaugeDrawing(progress_, foreColor_, 0).Text);
     update();
     if (text != accessibleName()) {
         setAccessibleName(text);
-        QAccessibleValueChangeEvent event(this, gauge_.Progress());
+        QAccessibleValueChangeEvent event(this, progress_);
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -75,9 +77,9 @@ void GaugeWidget::paintEvent(QPaintEvent * /*event*/) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.fillRect(inner, Qt::white);
 
-    const TGaugeDrawing drawing = GaugeDrawing(gauge_.Progress(), gauge_.ForeColor(), inner.width());
+    const TGaugeDrawing drawing = GaugeDrawing(progress_, foreColor_, inner.width());
     const QRect filled(inner.left(), inner.top(), drawing.FilledWidth, inner.height());
-    painter.fillRect(filled, ToQColor(gauge_.ForeColor()));
+    painter.fillRect(filled, ToQColor(foreColor_));
 
     const QString text = QString::fromStdString(drawing.Text);
     // The text twice, each clipped to one part, in a colour that stands out there.

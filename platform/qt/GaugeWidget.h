@@ -1,24 +1,25 @@
 #pragma once
 
+#include "Colors.h"
+
 #include <QWidget>
 
-class TCGauge;
-
 // Draws a gauge of the class library as GaugeDrawing says: white background,
-// one-pixel border, a bar in its ForeColor and its Progress with "%" centred,
+// one-pixel border, a bar in its colour and its progress with "%" centred,
 // readable over both parts. Screen readers read it as a progress bar.
 class GaugeWidget : public QWidget {
     Q_OBJECT
 public:
-    GaugeWidget(QWidget *parent, const TCGauge &gauge);
+    explicit GaugeWidget(QWidget *parent);
 
-    [[nodiscard]] const TCGauge &Gauge() const { return gauge_; }
-    // The gauge's progress or colour changed.
-    void Changed();
+    [[nodiscard]] int Progress() const { return progress_; }
+    // Drawn again; screen readers are told of a new progress.
+    void Draw(int progress, TColor foreColor);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    const TCGauge &gauge_;
+    int progress_ = 0;
+    TColor foreColor_ = clBlack;
 };

@@ -272,7 +272,7 @@ private:
 class QtGauge final : public QtControl, public TGaugePeer {
 public:
     QtGauge(GaugeWidget *gauge, const TCGauge &control) : QtControl(gauge, control), gauge_(gauge) {}
-    void Changed() override { gauge_->Changed(); }
+    void SetState(int progress, TColor foreColor) override { gauge_->Draw(progress, foreColor); }
 
 private:
     GaugeWidget *gauge_;
@@ -532,7 +532,7 @@ public:
         return std::make_unique<QtImage>(new ImageWidget(ParentOf(form, parent)), image);
     }
     std::unique_ptr<TGaugePeer> CreateGauge(TCGauge &gauge, TForm &form, TControl *parent) override {
-        return std::make_unique<QtGauge>(new GaugeWidget(ParentOf(form, parent), gauge), gauge);
+        return std::make_unique<QtGauge>(new GaugeWidget(ParentOf(form, parent)), gauge);
     }
 
     std::unique_ptr<TMenuPeer> CreateMenu(TForm &form, bool popup) override {

@@ -505,14 +505,13 @@ private:
 
 class Gauge final : public Control, public TGaugePeer {
 public:
-    Gauge(Form &form, TCGauge &gauge, Control *parent)
-        : Control(form, gauge, parent, kGaugeClass, 0, true), gauge_(gauge) {
-        Changed();
-    }
+    Gauge(Form &form, TCGauge &gauge, Control *parent) : Control(form, gauge, parent, kGaugeClass, 0, true) {}
 
-    void Changed() override {
+    void SetState(int progress, TColor foreColor) override {
+        progress_ = progress;
+        foreColor_ = foreColor;
         // The window's text is what screen readers read.
-        SetWindowTextA(Handle(), GaugeDrawing(gauge_.Progress(), gauge_.ForeColor(), 0).Text.c_str());
+        SetWindowTextA(Handle(), GaugeDrawing(progress_, foreColor_, 0).Text.c_str());
         InvalidateRect(Handle(), nullptr, FALSE);
     }
 
@@ -527,10 +526,9 @@ protected:
         FillRect(dc, &inner, white);
         DeleteObject(white);
 
-        const TGaugeDrawing drawing =
-            GaugeDrawing(gauge_.Progress(), gauge_.ForeColor(), inner.right - inner.left);
+        const TGaugeDrawing drawing = GaugeDrawing(progress_, foreColor_, inner.right - inner.left);
         const RECT filled{inner.left, inner.top, inner.left + drawing.FilledWidth, inner.bottom};
-        HBRUSH fill = CreateSolidBrush(ColorRefOf(gauge_.ForeColor()));
+        HBRUSH fill = CreateSolidBrush(ColorRefOf(foreColor_));
         FillRect(dc, &filled, fill);
         DeleteObject(fill);
 
@@ -544,7 +542,8 @@ protected:
     }
 
 private:
-    const TCGauge &gauge_;
+    int progress_ = 0;
+    TColor foreColor_ = clBlack;
 };
 
 } // namespace

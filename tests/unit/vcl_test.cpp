@@ -81,15 +81,15 @@ public:
     [[nodiscard]] TSize PictureSize() const override { return {32, 32}; }
 };
 
-// Records the progress the gauge had at each time it was to be drawn again.
+// Records the progress it was told each time it was to be drawn again.
 class RecordingGauge final : public RecordingControl, public TGaugePeer {
 public:
-    explicit RecordingGauge(const TCGauge &gauge) : gauge_(gauge) {}
-    void Changed() override { drawn.push_back(gauge_.Progress()); }
+    void SetState(int progress, TColor foreColor) override {
+        drawn.push_back(progress);
+        colour = foreColor;
+    }
     std::vector<int> drawn;
-
-private:
-    const TCGauge &gauge_;
+    TColor colour = clBlack;
 };
 
 class RecordingForm final : public TFormPeer {
@@ -179,9 +179,9 @@ public:
                                             TControl * /*parent*/) override {
         return std::make_unique<RecordingImage>();
     }
-    std::unique_ptr<TGaugePeer> CreateGauge(TCGauge &gauge, TForm & /*form*/,
+    std::unique_ptr<TGaugePeer> CreateGauge(TCGauge & /*gauge*/, TForm & /*form*/,
                                             TControl * /*parent*/) override {
-        auto peer = std::make_unique<RecordingGauge>(gauge);
+        auto peer = std::make_unique<RecordingGauge>();
         lastGauge = peer.get();
         return peer;
     }
@@ -282,11 +282,14 @@ TEST_F(Vcl, TheGaugeIsDrawnAgainOnlyOnChangesWithinItsRange) {
     for (const int progress : {0, 5, 5, 101, 100, -3}) {
         gauge->SetProgress(progress);
     }
-    EXPECT_EQ(peer.drawn, (std::vector<int>{5, 100, 0}));
+    // Told what it shows when made, then at each change.
+    EXPECT_EQ(peer.drawn, (std::vector<int>{0, 5, 100, 0}));
     EXPECT_EQ(gauge->Progress(), 0);
+    EXPECT_EQ(peer.colour, clRed);
     gauge->SetForeColor(clBlue);
     gauge->SetForeColor(clBlue);
-    EXPECT_EQ(peer.drawn.size(), 4U);
+    EXPECT_EQ(peer.drawn.size(), 5U);
+    EXPECT_EQ(peer.colour, clBlue);
 }
 
 TEST_F(Vcl, AnAutoSizedTextTakesItsTextsSizeAndAStaticTextItsMargin) {
