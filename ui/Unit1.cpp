@@ -296,7 +296,8 @@ void TForm1::Timer1Timer(TObject * /*Sender*/) {
         SetIcon(*ImageList1, level);
         windowIconLevel_ = level;
     }
-    if (TrayComp1->Visible() && view.TrayHint) {
+    // ComputeStatus gives a tooltip only while the icon is in the tray.
+    if (view.TrayHint) {
         TrayComp1->SetHint(*view.TrayHint);
     }
 }
