@@ -1,16 +1,29 @@
 #include "DesktopServices.h"
+#include "Logging.h"
 #include "Services.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #ifdef BREVORA_HAVE_CANBERRA
 #include <canberra.h>
 #endif
 
 namespace {
+
+// A sound not yet handed to the server this long after it was asked for is
+// dropped: it would no longer belong to what the user did.
+constexpr std::chrono::milliseconds kSoundBound{3000};
 
 // A PulseAudio server, or PipeWire's stand-in for one, takes the session's
 // sounds.
@@ -32,35 +45,124 @@ bool SoundCardPresent() {
     return !first.isEmpty() && !first.startsWith("---");
 }
 
+// The toolkit's beep, on the user-interface thread.
+void BeepInstead() {
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            application, [] { QApplication::beep(); }, Qt::QueuedConnection);
+    }
+}
+
+#ifdef BREVORA_HAVE_CANBERRA
+// Plays on a thread of its own: the sound library waits for the server, and
+// a stalled server must never hold the window. One sound waits at most; a
+// newer one takes its place.
+class SoundThread {
+public:
+    explicit SoundThread(ca_context *context)
+        : state_(std::make_shared<State>(context)), thread_([state = state_] { Run(*state); }) {}
+    ~SoundThread() {
+        bool playing = false;
+        {
+            const std::lock_guard lock(state_->mutex);
+            state_->stopping = true;
+            playing = state_->playing;
+        }
+        state_->wake.notify_one();
+        if (playing) {
+            // Held by a server that does not answer: the exit does not wait,
+            // and the thread keeps what it uses.
+            thread_.detach();
+        } else {
+            thread_.join();
+        }
+    }
+    SoundThread(const SoundThread &) = delete;
+    SoundThread &operator=(const SoundThread &) = delete;
+
+    void Ask() {
+        {
+            const std::lock_guard lock(state_->mutex);
+            state_->askedAt = std::chrono::steady_clock::now();
+        }
+        state_->wake.notify_one();
+    }
+
+private:
+    struct State {
+        explicit State(ca_context *soundContext) : context(soundContext) {}
+        ~State() { ca_context_destroy(context); }
+        State(const State &) = delete;
+        State &operator=(const State &) = delete;
+
+        ca_context *context;
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::optional<std::chrono::steady_clock::time_point> askedAt;
+        bool playing = false;
+        bool stopping = false;
+    };
+
+    static void Run(State &state) {
+        std::unique_lock lock(state.mutex);
+        for (;;) {
+            state.wake.wait(lock, [&state] { return state.stopping || state.askedAt.has_value(); });
+            if (state.stopping) {
+                return;
+            }
+            const auto askedAt = *std::exchange(state.askedAt, std::nullopt);
+            if (std::chrono::steady_clock::now() - askedAt > kSoundBound) {
+                qCInfo(lcSound) << "a sound waited too long for the server and is dropped";
+                continue;
+            }
+            state.playing = true;
+            lock.unlock();
+            const int result = ca_context_play(state.context, 0, CA_PROP_EVENT_ID, "dialog-warning", nullptr);
+            const bool late = std::chrono::steady_clock::now() - askedAt > kSoundBound;
+            lock.lock();
+            state.playing = false;
+            if (result != CA_SUCCESS) {
+                qCInfo(lcSound) << "the sound server did not play the sound:" << ca_strerror(result);
+                if (!late) {
+                    BeepInstead();
+                }
+            } else if (late) {
+                qCInfo(lcSound) << "the sound server took the sound late";
+            }
+        }
+    }
+
+    std::shared_ptr<State> state_;
+    std::thread thread_;
+};
+#endif
+
 class DesktopSound final : public ExclamationSound {
 public:
     DesktopSound() {
 #ifdef BREVORA_HAVE_CANBERRA
         const bool server = SoundServerRuns();
         if (!server && !SoundCardPresent()) {
-            return; // nowhere to play: the fallback beep
+            qCInfo(lcSound) << "no sound server and no sound card: the toolkit's beep";
+            return;
         }
-        if (ca_context_create(&context_) != CA_SUCCESS) {
-            context_ = nullptr;
-        } else if (server && qEnvironmentVariableIsEmpty("CANBERRA_DRIVER")) {
-            ca_context_set_driver(context_, "pulse");
+        ca_context *context = nullptr;
+        if (ca_context_create(&context) != CA_SUCCESS) {
+            qCInfo(lcSound) << "no sound context: the toolkit's beep";
+            return;
         }
+        if (server && qEnvironmentVariableIsEmpty("CANBERRA_DRIVER")) {
+            ca_context_set_driver(context, "pulse");
+        }
+        qCInfo(lcSound) << (server ? "sounds go to the sound server" : "sounds go to the sound card");
+        thread_.emplace(context);
 #endif
     }
-    ~DesktopSound() override {
-#ifdef BREVORA_HAVE_CANBERRA
-        if (context_ != nullptr) {
-            ca_context_destroy(context_);
-        }
-#endif
-    }
-    DesktopSound(const DesktopSound &) = delete;
-    DesktopSound &operator=(const DesktopSound &) = delete;
 
     void Play() override {
 #ifdef BREVORA_HAVE_CANBERRA
-        if (context_ != nullptr &&
-            ca_context_play(context_, 0, CA_PROP_EVENT_ID, "dialog-warning", nullptr) == CA_SUCCESS) {
+        if (thread_.has_value()) {
+            thread_->Ask();
             return;
         }
 #endif
@@ -69,7 +171,7 @@ public:
 
 private:
 #ifdef BREVORA_HAVE_CANBERRA
-    ca_context *context_ = nullptr;
+    std::optional<SoundThread> thread_;
 #endif
 };
 

@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QImage>
@@ -58,8 +59,8 @@ constexpr const char *kWatcherPath = "/StatusNotifierWatcher";
 constexpr const char *kWatcherInterface = "org.kde.StatusNotifierWatcher";
 constexpr const char *kHostUnregisteredSignal = "StatusNotifierHostUnregistered";
 constexpr const char *kPropertiesInterface = "org.freedesktop.DBus.Properties";
-// A watcher that does not answer within this time counts as absent.
-constexpr int kWatcherTimeoutMs = 5000;
+// A host that has left: whether another remains is asked with this bound.
+constexpr int kHostCheckTimeoutMs = 2000;
 
 void RegisterStatusNotifierTypes() {
     static const bool registered = [] {
@@ -121,6 +122,20 @@ QDBusMessage WatcherCall(const char *interface, const char *method) {
     return QDBusMessage::createMethodCall(QString::fromLatin1(kStatusNotifierWatcherService),
                                           QString::fromLatin1(kWatcherPath), QString::fromLatin1(interface),
                                           QString::fromLatin1(method));
+}
+
+// Sends the call without waiting; `reply` gets the answer, or the error Qt
+// makes when none came within timeoutMs. A watcher that answers late is
+// heard by nobody once the context has gone.
+void CallWithoutWaiting(const QDBusConnection &bus, const QDBusMessage &call, int timeoutMs, QObject *context,
+                        std::function<void(const QDBusMessage &)> reply) {
+    auto *pending = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs));
+    QObject::connect(context, &QObject::destroyed, pending, &QObject::deleteLater);
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, context,
+                     [pending, reply = std::move(reply)] {
+                         pending->deleteLater();
+                         reply(pending->reply());
+                     });
 }
 
 class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor {
@@ -188,17 +203,20 @@ private:
 
 } // namespace
 
-bool StatusNotifierHostRuns() {
+void AskWhetherStatusNotifierHostRuns(QObject *context, int timeoutMs, std::function<void(bool)> answer) {
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || bus.interface() == nullptr ||
-        !bus.interface()->isServiceRegistered(QString::fromLatin1(kStatusNotifierWatcherService)).value()) {
-        return false;
+    if (!bus.isConnected()) {
+        QMetaObject::invokeMethod(
+            context, [answer = std::move(answer)] { answer(false); }, Qt::QueuedConnection);
+        return;
     }
+    // Where no watcher owns the name the bus itself answers at once.
     QDBusMessage get = WatcherCall(kPropertiesInterface, "Get");
     get << QString::fromLatin1(kWatcherInterface) << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, kWatcherTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-           reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+    CallWithoutWaiting(bus, get, timeoutMs, context, [answer = std::move(answer)](const QDBusMessage &reply) {
+        answer(reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+               reply.arguments().constFirst().value<QDBusVariant>().variant().toBool());
+    });
 }
 
 StatusNotifierItem::StatusNotifierItem(QIcon icon, QString toolTip, QMenu *menu)
@@ -219,37 +237,59 @@ StatusNotifierItem::StatusNotifierItem(QIcon icon, QString toolTip, QMenu *menu)
             menu_.reset();
         }
     }
-    if (!bus_.registerService(serviceName_)) {
+    published_ = bus_.registerService(serviceName_);
+}
+
+void StatusNotifierItem::Register(int timeoutMs) {
+    if (!published_) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit RegistrationEnded(false); }, Qt::QueuedConnection);
         return;
     }
     QDBusMessage registration = WatcherCall(kWatcherInterface, "RegisterStatusNotifierItem");
     registration << serviceName_;
-    registered_ =
-        bus_.call(registration, QDBus::Block, kWatcherTimeoutMs).type() == QDBusMessage::ReplyMessage;
-    if (registered_) {
-        watcher_.setConnection(bus_);
-        watcher_.addWatchedService(QString::fromLatin1(kStatusNotifierWatcherService));
-        watcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-        connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &StatusNotifierItem::HostGone);
-        bus_.connect(QString::fromLatin1(kStatusNotifierWatcherService), QString::fromLatin1(kWatcherPath),
-                     QString::fromLatin1(kWatcherInterface), QString::fromLatin1(kHostUnregisteredSignal),
-                     this, SLOT(HostUnregistered()));
-    }
+    CallWithoutWaiting(bus_, registration, timeoutMs, this, [this](const QDBusMessage &reply) {
+        registered_ = reply.type() == QDBusMessage::ReplyMessage;
+        if (registered_) {
+            watcher_.setConnection(bus_);
+            watcher_.addWatchedService(QString::fromLatin1(kStatusNotifierWatcherService));
+            watcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+            connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
+                    &StatusNotifierItem::HostGone);
+            bus_.connect(QString::fromLatin1(kStatusNotifierWatcherService),
+                         QString::fromLatin1(kWatcherPath), QString::fromLatin1(kWatcherInterface),
+                         QString::fromLatin1(kHostUnregisteredSignal), this, SLOT(HostUnregistered()));
+        }
+        emit RegistrationEnded(registered_);
+    });
 }
 
 void StatusNotifierItem::HostUnregistered() {
     // A panel that ends may leave the watcher (run by another program) behind.
-    if (!StatusNotifierHostRuns()) {
-        emit HostGone();
-    }
+    AskWhetherStatusNotifierHostRuns(this, kHostCheckTimeoutMs, [this](bool hostRuns) {
+        if (!hostRuns) {
+            emit HostGone();
+        }
+    });
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
-    bus_.disconnect(QString::fromLatin1(kStatusNotifierWatcherService), QString::fromLatin1(kWatcherPath),
-                    QString::fromLatin1(kWatcherInterface), QString::fromLatin1(kHostUnregisteredSignal),
-                    this, SLOT(HostUnregistered()));
+    Withdraw();
+}
+
+void StatusNotifierItem::Withdraw() {
+    if (std::exchange(withdrawn_, true)) {
+        return;
+    }
+    if (registered_) {
+        bus_.disconnect(QString::fromLatin1(kStatusNotifierWatcherService), QString::fromLatin1(kWatcherPath),
+                        QString::fromLatin1(kWatcherInterface), QString::fromLatin1(kHostUnregisteredSignal),
+                        this, SLOT(HostUnregistered()));
+    }
     // The watcher drops the item when its name leaves the bus.
-    bus_.unregisterService(serviceName_);
+    if (published_) {
+        bus_.unregisterService(serviceName_);
+    }
     menu_.reset();
     bus_.unregisterObject(QString::fromLatin1(kItemPath));
 }

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class DBusMenuExporter;
@@ -17,15 +18,19 @@ class QMenu;
 class StatusNotifierItem : public QObject {
     Q_OBJECT
 public:
-    // Publishes the item and registers it with the watcher; Registered()
-    // tells whether the watcher took it.
+    // Publishes the item on the bus; Register() hands it to the watcher.
     StatusNotifierItem(QIcon icon, QString toolTip, QMenu *menu);
     ~StatusNotifierItem() override;
     StatusNotifierItem(const StatusNotifierItem &) = delete;
     StatusNotifierItem &operator=(const StatusNotifierItem &) = delete;
 
-    [[nodiscard]] bool Registered() const { return registered_; }
-    [[nodiscard]] QString ServiceName() const { return serviceName_; }
+    [[nodiscard]] bool Published() const { return published_; }
+    // Takes the item off the bus (also done when it is deleted).
+    void Withdraw();
+    // Asks the watcher to take the item; RegistrationEnded comes once, at the
+    // latest after timeoutMs (a watcher that has not answered by then counts
+    // as absent). Nothing waits for the answer.
+    void Register(int timeoutMs);
 
     // Each announces the change to the hosts once.
     void SetIcon(const QIcon &icon);
@@ -47,8 +52,9 @@ signals:
     // Relayed to the hosts by the item's D-Bus interface.
     void NewIcon();
     void NewToolTip();
+    void RegistrationEnded(bool registered);
     // No host shows the item any more: the watcher left the bus, or the last
-    // host left the watcher.
+    // host left the watcher (or it did not say within the bound).
     void HostGone();
 
 private slots:
@@ -62,12 +68,15 @@ private:
     QString toolTip_;
     QString activationToken_;
     std::unique_ptr<DBusMenuExporter> menu_;
+    bool published_ = false;
     bool registered_ = false;
+    bool withdrawn_ = false;
 };
 
-// True when a StatusNotifierWatcher with at least one host runs on the
-// session bus.
-[[nodiscard]] bool StatusNotifierHostRuns();
+// Asks whether a StatusNotifierWatcher with at least one host runs on the
+// session bus; `answer` runs once on the context's thread, with false when no
+// watcher answers within timeoutMs, and never once the context is gone.
+void AskWhetherStatusNotifierHostRuns(QObject *context, int timeoutMs, std::function<void(bool)> answer);
 
 // An xdg-activation token as the program passes it on: printable ASCII that
 // fits a Wayland request; anything else is no token and is dropped.

@@ -1,93 +1,89 @@
 #include "Components.h"
 #include "DesktopServices.h"
+#include "Logging.h"
 #include "Menus.h"
 #include "QtPeers.h"
 #include "StatusNotifierItem.h"
 #include "XEmbedTray.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QMouseEvent>
+#include <QDeadlineTimer>
+#include <QIcon>
 #include <QPointer>
-#include <QSystemTrayIcon>
-#include <QWidget>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
-// The icon on a StatusNotifierItem host where a watcher with a host runs
+// Takes the icon off the desktop at once and deletes it once the event that
+// may be running in it has returned: the icon is often removed from inside
+// its own click or answer.
+template <typename Icon> struct WithdrawThenDelete {
+    void operator()(Icon *icon) const {
+        QObject::disconnect(icon, nullptr, nullptr, nullptr);
+        icon->Withdraw();
+        icon->deleteLater();
+    }
+};
+
+// The icon on a StatusNotifierItem host where a watcher with a host answers
 // (the panel draws the icon, its tooltip and the exported menu), else on an
-// XEmbed tray through QSystemTrayIcon (the program draws them). The host is
-// chosen each time the icon is added.
+// XEmbed tray (the program draws them). The host is chosen each time the icon
+// is added, and nothing waits on it: each host has kTrayHostAnswerMs to take
+// the icon before the next one is tried, and with none left the add fails.
 class SystemNotificationArea final : public QObject, public NotificationArea {
 public:
     SystemNotificationArea() {
         connect(&trayWatch_, &XEmbedTrayWatch::Gone, this, [this] {
-            if (xembed_ != nullptr && xembed_->isVisible()) {
+            if (xembed_ != nullptr && xembed_->Docked()) {
+                qCInfo(lcTray) << "the XEmbed tray manager went away";
                 LoseHost();
             }
         });
     }
 
     Placement Add(const TImageList *images, int index, const std::string &toolTipText) override {
-        const QIcon icon = QtIcon(images, index);
-        const QString toolTip = QString::fromStdString(toolTipText);
-        if (StatusNotifierHostRuns()) {
-            auto item = std::make_unique<StatusNotifierItem>(icon, toolTip, menu_);
-            if (item->Registered()) {
-                item_ = std::move(item);
-                connect(item_.get(), &StatusNotifierItem::HostGone, this, [this] { LoseHost(); });
-                connect(item_.get(), &StatusNotifierItem::Activated, this,
-                        [this](QPoint at) { Report(Gesture::Activate, at); });
-                connect(item_.get(), &StatusNotifierItem::SecondaryActivated, this,
-                        [this](QPoint at) { Report(Gesture::MiddleClick, at); });
-                connect(item_.get(), &StatusNotifierItem::MenuRequested, this,
-                        [this](QPoint at) { Report(Gesture::MenuRequest, at); });
-                return Placement::Placed;
-            }
+        Forget();
+        icon_ = QtIcon(images, index);
+        toolTip_ = QString::fromStdString(toolTipText);
+        attempt_ = std::make_unique<QObject>();
+        if (QDBusConnection::sessionBus().isConnected()) {
+            const QDeadlineTimer deadline(kTrayHostAnswerMs);
+            AskWhetherStatusNotifierHostRuns(
+                attempt_.get(), kTrayHostAnswerMs, [this, deadline](bool hostRuns) {
+                    if (hostRuns) {
+                        RegisterItem(deadline);
+                    } else {
+                        qCInfo(lcTray) << "no StatusNotifierWatcher with a host answered";
+                        DockInXEmbedTray();
+                    }
+                });
+            return Placement::Pending;
         }
-        if (!XEmbedTrayRuns()) {
-            return Placement::Refused;
-        }
-        QSystemTrayIcon &tray = XEmbedIcon();
-        tray.setIcon(icon);
-        tray.setToolTip(toolTip);
-        tray.show();
-        // Qt reports the right button's press; the release is watched on the
-        // icon's own window, which show() makes.
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->inherits("QSystemTrayIconSys")) {
-                window->installEventFilter(this);
-            }
-        }
-        trayWatch_.Watch();
-        return tray.isVisible() ? Placement::Placed : Placement::Refused;
+        qCInfo(lcTray) << "no session bus";
+        return XEmbedTrayRuns() && StartDocking() ? Placement::Pending : Placement::Refused;
     }
 
     bool Remove() override {
-        item_.reset();
-        trayWatch_.Stop();
-        if (xembed_ != nullptr) {
-            xembed_->hide();
-            return !xembed_->isVisible();
-        }
+        Forget();
         return true;
     }
 
     void SetIcon(const TImageList *images, int index) override {
-        const QIcon icon = QtIcon(images, index);
+        icon_ = QtIcon(images, index);
         if (item_ != nullptr) {
-            item_->SetIcon(icon);
+            item_->SetIcon(icon_);
         } else if (xembed_ != nullptr) {
-            xembed_->setIcon(icon);
+            xembed_->SetIcon(icon_);
         }
     }
 
     void SetToolTip(const std::string &toolTipText) override {
-        const QString toolTip = QString::fromStdString(toolTipText);
+        toolTip_ = QString::fromStdString(toolTipText);
         if (item_ != nullptr) {
-            item_->SetToolTip(toolTip);
+            item_->SetToolTip(toolTip_);
         } else if (xembed_ != nullptr) {
-            xembed_->setToolTip(toolTip);
+            xembed_->setToolTip(toolTip_);
         }
     }
 
@@ -96,19 +92,87 @@ public:
     // Hosts that draw the icon themselves report one "activate" gesture.
     [[nodiscard]] bool ReportsActivateOnly() const override { return item_ != nullptr; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::RightButton &&
-                static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint())) {
-                Report(Gesture::RightRelease, mouse->globalPosition().toPoint());
+private:
+    void RegisterItem(const QDeadlineTimer &deadline) {
+        item_.reset(new StatusNotifierItem(icon_, toolTip_, menu_));
+        connect(item_.get(), &StatusNotifierItem::RegistrationEnded, attempt_.get(), [this](bool registered) {
+            if (registered) {
+                qCInfo(lcTray) << "the icon is a StatusNotifierItem";
+                connect(item_.get(), &StatusNotifierItem::HostGone, this, [this] {
+                    qCInfo(lcTray) << "the StatusNotifierItem's host went away";
+                    LoseHost();
+                });
+                Placed(true);
+            } else {
+                qCInfo(lcTray) << "the StatusNotifierWatcher did not take the item";
+                item_.reset();
+                DockInXEmbedTray();
             }
-        }
-        return false;
+        });
+        connect(item_.get(), &StatusNotifierItem::Activated, this,
+                [this](QPoint at) { Report(Gesture::Activate, at); });
+        connect(item_.get(), &StatusNotifierItem::SecondaryActivated, this,
+                [this](QPoint at) { Report(Gesture::MiddleClick, at); });
+        connect(item_.get(), &StatusNotifierItem::MenuRequested, this,
+                [this](QPoint at) { Report(Gesture::MenuRequest, at); });
+        item_->Register(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)));
     }
 
-private:
+    void DockInXEmbedTray() {
+        if (!XEmbedTrayRuns() || !StartDocking()) {
+            qCInfo(lcTray) << "no XEmbed tray: the icon has no place";
+            Placed(false);
+        }
+    }
+
+    // Asks the XEmbed tray for a place; Placed() follows, at the latest after
+    // kTrayHostAnswerMs.
+    bool StartDocking() {
+        xembed_.reset(new XEmbedIcon);
+        xembed_->SetIcon(icon_);
+        xembed_->setToolTip(toolTip_);
+        connect(xembed_.get(), &XEmbedIcon::LeftPressed, this,
+                [this](QPoint at) { Report(Gesture::LeftClick, at); });
+        connect(xembed_.get(), &XEmbedIcon::LeftDoubleClicked, this,
+                [this](QPoint at) { Report(Gesture::LeftDoubleClick, at); });
+        connect(xembed_.get(), &XEmbedIcon::MiddlePressed, this,
+                [this](QPoint at) { Report(Gesture::MiddleClick, at); });
+        connect(xembed_.get(), &XEmbedIcon::RightReleased, this,
+                [this](QPoint at) { Report(Gesture::RightRelease, at); });
+        connect(xembed_.get(), &XEmbedIcon::TookPlace, attempt_.get(), [this] {
+            qCInfo(lcTray) << "the icon is in the XEmbed tray";
+            trayWatch_.Watch();
+            Placed(true);
+        });
+        if (!xembed_->Dock()) {
+            xembed_.reset();
+            return false;
+        }
+        QTimer::singleShot(kTrayHostAnswerMs, attempt_.get(), [this] {
+            qCInfo(lcTray) << "the XEmbed tray did not take the icon in" << kTrayHostAnswerMs << "ms";
+            xembed_.reset();
+            Placed(false);
+        });
+        return true;
+    }
+
+    // The end of a pending add: reported once, and nothing of the attempt
+    // answers after it.
+    void Placed(bool placed) {
+        attempt_.reset();
+        if (OnPlaced) {
+            OnPlaced(placed);
+        }
+    }
+
+    // Lets go of the icon, wherever it is or is waiting to be.
+    void Forget() {
+        attempt_.reset();
+        trayWatch_.Stop();
+        item_.reset();
+        xembed_.reset();
+    }
+
     void Report(Gesture gesture, QPoint at) {
         if (OnGesture) {
             OnGesture(gesture, TPoint{at.x(), at.y()});
@@ -121,38 +185,13 @@ private:
         }
     }
 
-    // Made on first use only: Qt decides between its own StatusNotifierItem
-    // and XEmbed once, when the first QSystemTrayIcon is made, and this one
-    // must be the XEmbed icon.
-    QSystemTrayIcon &XEmbedIcon() {
-        if (xembed_ == nullptr) {
-            xembed_ = new QSystemTrayIcon(this);
-            connect(xembed_, &QSystemTrayIcon::activated, this,
-                    [this](QSystemTrayIcon::ActivationReason reason) {
-                        const QPoint at = QCursor::pos();
-                        switch (reason) {
-                        case QSystemTrayIcon::DoubleClick:
-                            Report(Gesture::LeftDoubleClick, at);
-                            break;
-                        case QSystemTrayIcon::Trigger:
-                            Report(Gesture::LeftClick, at);
-                            break;
-                        case QSystemTrayIcon::Context:
-                            break; // a press: the menu waits for the release (eventFilter)
-                        case QSystemTrayIcon::MiddleClick:
-                            Report(Gesture::MiddleClick, at);
-                            break;
-                        case QSystemTrayIcon::Unknown:
-                            break;
-                        }
-                    });
-        }
-        return *xembed_;
-    }
-
     XEmbedTrayWatch trayWatch_;
-    std::unique_ptr<StatusNotifierItem> item_;
-    QPointer<QSystemTrayIcon> xembed_;
+    // What the pending add waits on; gone once it has ended or been given up.
+    std::unique_ptr<QObject> attempt_;
+    std::unique_ptr<StatusNotifierItem, WithdrawThenDelete<StatusNotifierItem>> item_;
+    std::unique_ptr<XEmbedIcon, WithdrawThenDelete<XEmbedIcon>> xembed_;
+    QIcon icon_;
+    QString toolTip_;
     QMenu *menu_ = nullptr;
 };
 

@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -34,16 +37,20 @@ int DefaultScreenNumber() {
     return dot < 0 ? 0 : display.mid(dot + 1).toInt();
 }
 
+xcb_atom_t Atom(xcb_connection_t *connection, const char *name) {
+    const ReplyPtr<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr));
+    return atom != nullptr ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
 xcb_window_t TrayManager(xcb_connection_t *connection) {
     const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreenNumber());
-    const ReplyPtr<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData()),
-        nullptr));
-    if (atom == nullptr) {
+    const xcb_atom_t selection = Atom(connection, name.constData());
+    if (selection == XCB_ATOM_NONE) {
         return XCB_NONE;
     }
     const ReplyPtr<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr));
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
     return owner != nullptr ? owner->owner : XCB_NONE;
 }
 
@@ -93,4 +100,144 @@ bool XEmbedTrayWatch::nativeEventFilter(const QByteArray &eventType, void *messa
         QMetaObject::invokeMethod(this, &XEmbedTrayWatch::Gone, Qt::QueuedConnection);
     }
     return false; // Qt's own tray code sees it too
+}
+
+namespace {
+
+// The system tray protocol's opcode and the XEmbed flag that lets the tray
+// map the window.
+constexpr uint32_t kSystemTrayRequestDock = 0;
+constexpr uint32_t kXEmbedVersion = 0;
+constexpr uint32_t kXEmbedMapped = 1;
+constexpr int kIconSide = 22; // until the tray gives its own size
+
+} // namespace
+
+XEmbedIcon::XEmbedIcon()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint) {
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setMinimumSize(kIconSide, kIconSide);
+    resize(kIconSide, kIconSide);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+XEmbedIcon::~XEmbedIcon() {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+}
+
+bool XEmbedIcon::Dock() {
+    xcb_connection_t *connection = X11Connection();
+    const xcb_window_t manager = connection != nullptr ? TrayManager(connection) : XCB_NONE;
+    if (manager == XCB_NONE) {
+        return false;
+    }
+    const auto window = static_cast<xcb_window_t>(winId());
+    // The tray's own background shows through the icon's transparent parts.
+    const uint32_t parentRelative = XCB_BACK_PIXMAP_PARENT_RELATIVE;
+    xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXMAP, &parentRelative);
+    const xcb_atom_t info = Atom(connection, "_XEMBED_INFO");
+    const uint32_t infoValue[] = {kXEmbedVersion, kXEmbedMapped};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, info, info, 32, 2, infoValue);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = manager;
+    request.type = Atom(connection, "_NET_SYSTEM_TRAY_OPCODE");
+    request.data.data32[0] = XCB_CURRENT_TIME;
+    request.data.data32[1] = kSystemTrayRequestDock;
+    request.data.data32[2] = window;
+    xcb_send_event(connection, 0, manager, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&request));
+    xcb_flush(connection);
+    return true;
+}
+
+void XEmbedIcon::SetIcon(const QIcon &icon) {
+    icon_ = icon;
+    update();
+}
+
+bool XEmbedIcon::nativeEventFilter(const QByteArray &eventType, void *message, qintptr * /*result*/) {
+    if (eventType != "xcb_generic_event_t" || !testAttribute(Qt::WA_WState_Created)) {
+        return false;
+    }
+    constexpr uint8_t kSentByClient = 0x80;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & ~kSentByClient) != XCB_REPARENT_NOTIFY) {
+        return false;
+    }
+    const auto *reparent = reinterpret_cast<const xcb_reparent_notify_event_t *>(event);
+    if (reparent->window != static_cast<xcb_window_t>(winId())) {
+        return false;
+    }
+    const xcb_screen_t *screen = nullptr;
+    if (xcb_connection_t *connection = X11Connection()) {
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int number = DefaultScreenNumber(); number > 0 && screens.rem > 1; --number) {
+            xcb_screen_next(&screens);
+        }
+        screen = screens.data;
+    }
+    const bool inTray = screen == nullptr || reparent->parent != screen->root;
+    if (inTray && !docked_) {
+        docked_ = true;
+        // Not from inside the platform's event handling.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                show();
+                ShowTrayBackground();
+                emit TookPlace();
+            },
+            Qt::QueuedConnection);
+    } else if (!inTray) {
+        docked_ = false;
+    }
+    return false; // the toolkit follows its window too
+}
+
+void XEmbedIcon::ShowTrayBackground() {
+    background_ = QPixmap();
+    if (xcb_connection_t *connection = X11Connection()) {
+        xcb_clear_area(connection, 0, static_cast<xcb_window_t>(winId()), 0, 0, 0, 0);
+    }
+    update();
+}
+
+void XEmbedIcon::paintEvent(QPaintEvent * /*event*/) {
+    QPainter painter(this);
+    if (background_.isNull() && docked_ && screen() != nullptr) {
+        background_ = screen()->grabWindow(winId(), 0, 0, width(), height());
+    }
+    painter.drawPixmap(0, 0, background_);
+    icon_.paint(&painter, rect());
+}
+
+void XEmbedIcon::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    ShowTrayBackground();
+}
+
+void XEmbedIcon::mousePressEvent(QMouseEvent *event) {
+    const QPoint at = event->globalPosition().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        emit LeftPressed(at);
+    } else if (event->button() == Qt::MiddleButton) {
+        emit MiddlePressed(at);
+    }
+}
+
+void XEmbedIcon::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) {
+        emit LeftDoubleClicked(event->globalPosition().toPoint());
+    }
+}
+
+// The menu comes on the right button's release, over the icon.
+void XEmbedIcon::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::RightButton && rect().contains(event->position().toPoint())) {
+        emit RightReleased(event->globalPosition().toPoint());
+    }
 }

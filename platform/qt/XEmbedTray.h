@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QIcon>
 #include <QObject>
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
 
 #include <cstdint>
 
@@ -28,4 +32,49 @@ signals:
 
 private:
     std::uint32_t manager_ = 0; // the watched manager window, 0 for none
+};
+
+// The icon as a window of our own that the XEmbed tray manager embeds. The
+// dock request is a message through the X server: nothing waits on the tray,
+// and Docked() comes once the tray has taken the window (a stalled tray
+// takes it when it runs again). Used instead of the toolkit's tray icon,
+// whose first use asks a StatusNotifierWatcher on the bus and waits for it.
+class XEmbedIcon final : public QWidget, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    XEmbedIcon();
+    ~XEmbedIcon() override;
+    XEmbedIcon(const XEmbedIcon &) = delete;
+    XEmbedIcon &operator=(const XEmbedIcon &) = delete;
+
+    // Sends the dock request; false when no tray manager runs.
+    bool Dock();
+    [[nodiscard]] bool Docked() const { return docked_; }
+    // Off the tray and the screen (the tray lets go of the window once it is
+    // deleted).
+    void Withdraw() { hide(); }
+    void SetIcon(const QIcon &icon);
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+signals:
+    void TookPlace();
+    void LeftPressed(QPoint at);
+    void LeftDoubleClicked(QPoint at);
+    void MiddlePressed(QPoint at);
+    void RightReleased(QPoint at);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void ShowTrayBackground();
+
+    QIcon icon_;
+    QPixmap background_; // the tray under the icon, grabbed once per place
+    bool docked_ = false;
 };

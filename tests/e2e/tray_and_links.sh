@@ -26,7 +26,11 @@ wait_painted "$ICON" || fail "the icon in the tray was never drawn"
 
 eval "$(xdotool getwindowgeometry --shell "$ICON")"
 ICON_X=$((X + WIDTH / 2)) ICON_Y=$((Y + HEIGHT / 2))
-# Resting over the icon shows its tooltip, which a refresh sets.
+# Resting over the icon shows its tooltip, which a refresh sets: the first Go
+# to Tray shows the icon without one, and the refresh after it (within a
+# second) sets it. The pointer comes to rest after that refresh, as a
+# tooltip asked for earlier has no text to show.
+sleep 1.2
 xdotool mousemove "$ICON_X" "$ICON_Y"
 TIP=$(wait_for program_tooltip) || fail "no tooltip over the icon in the tray"
 wait_painted "$TIP" || fail "the icon's tooltip was never drawn"
