@@ -34,8 +34,9 @@ template <typename Icon> struct WithdrawThenDelete {
 class SystemNotificationArea final : public QObject, public NotificationArea {
 public:
     SystemNotificationArea() {
+        // Watched only once the icon has its place.
         connect(&trayWatch_, &XEmbedTrayWatch::Gone, this, [this] {
-            if (xembed_ != nullptr && xembed_->Docked()) {
+            if (xembed_ != nullptr) {
                 qCInfo(lcTray) << "the XEmbed tray manager went away";
                 LoseHost();
             }
@@ -139,6 +140,10 @@ private:
                 [this](QPoint at) { Report(Gesture::MiddleClick, at); });
         connect(xembed_.get(), &XEmbedIcon::RightReleased, this,
                 [this](QPoint at) { Report(Gesture::RightRelease, at); });
+        connect(xembed_.get(), &XEmbedIcon::LeftTray, this, [this] {
+            qCInfo(lcTray) << "the XEmbed tray gave the icon back";
+            LoseHost();
+        });
         connect(xembed_.get(), &XEmbedIcon::TookPlace, attempt_.get(), [this] {
             qCInfo(lcTray) << "the icon is in the XEmbed tray";
             trayWatch_.Watch();

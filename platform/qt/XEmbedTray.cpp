@@ -111,6 +111,12 @@ constexpr uint32_t kXEmbedVersion = 0;
 constexpr uint32_t kXEmbedMapped = 1;
 constexpr int kIconSide = 22; // until the tray gives its own size
 
+void SetXEmbedInfo(xcb_connection_t *connection, xcb_window_t window, uint32_t flags) {
+    const xcb_atom_t info = Atom(connection, "_XEMBED_INFO");
+    const uint32_t value[] = {kXEmbedVersion, flags};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, info, info, 32, 2, value);
+}
+
 } // namespace
 
 XEmbedIcon::XEmbedIcon()
@@ -138,9 +144,9 @@ bool XEmbedIcon::Dock() {
     // The tray's own background shows through the icon's transparent parts.
     const uint32_t parentRelative = XCB_BACK_PIXMAP_PARENT_RELATIVE;
     xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXMAP, &parentRelative);
-    const xcb_atom_t info = Atom(connection, "_XEMBED_INFO");
-    const uint32_t infoValue[] = {kXEmbedVersion, kXEmbedMapped};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, info, info, 32, 2, infoValue);
+    // Unmapped until it is in the tray: the window is the toolkit's to map,
+    // once it is there.
+    SetXEmbedInfo(connection, window, 0);
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
@@ -152,6 +158,13 @@ bool XEmbedIcon::Dock() {
     xcb_send_event(connection, 0, manager, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&request));
     xcb_flush(connection);
     return true;
+}
+
+void XEmbedIcon::Withdraw() {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    docked_ = false;
+    hide();
+    destroy();
 }
 
 void XEmbedIcon::SetIcon(const QIcon &icon) {
@@ -188,12 +201,17 @@ bool XEmbedIcon::nativeEventFilter(const QByteArray &eventType, void *message, q
             this,
             [this] {
                 show();
+                if (xcb_connection_t *connection = X11Connection()) {
+                    SetXEmbedInfo(connection, static_cast<xcb_window_t>(winId()), kXEmbedMapped);
+                }
                 ShowTrayBackground();
                 emit TookPlace();
             },
             Qt::QueuedConnection);
-    } else if (!inTray) {
+    } else if (!inTray && docked_) {
+        // Given back to the screen: the tray let go of it or is ending.
         docked_ = false;
+        QMetaObject::invokeMethod(this, &XEmbedIcon::LeftTray, Qt::QueuedConnection);
     }
     return false; // the toolkit follows its window too
 }

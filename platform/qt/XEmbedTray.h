@@ -35,10 +35,11 @@ private:
 };
 
 // The icon as a window of our own that the XEmbed tray manager embeds. The
-// dock request is a message through the X server: nothing waits on the tray,
-// and Docked() comes once the tray has taken the window (a stalled tray
-// takes it when it runs again). Used instead of the toolkit's tray icon,
-// whose first use asks a StatusNotifierWatcher on the bus and waits for it.
+// dock request is a message through the X server: nothing waits on the tray.
+// TookPlace() comes once the tray has taken the window (a stalled tray takes
+// it when it runs again), LeftTray() when it has given it back. Used instead
+// of the toolkit's tray icon, whose first use asks a StatusNotifierWatcher on
+// the bus and waits for it.
 class XEmbedIcon final : public QWidget, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -49,16 +50,16 @@ public:
 
     // Sends the dock request; false when no tray manager runs.
     bool Dock();
-    [[nodiscard]] bool Docked() const { return docked_; }
-    // Off the tray and the screen (the tray lets go of the window once it is
-    // deleted).
-    void Withdraw() { hide(); }
+    // Off the tray and the screen at once, its window gone with it: a tray
+    // that answers late finds nothing to take.
+    void Withdraw();
     void SetIcon(const QIcon &icon);
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 signals:
     void TookPlace();
+    void LeftTray();
     void LeftPressed(QPoint at);
     void LeftDoubleClicked(QPoint at);
     void MiddlePressed(QPoint at);

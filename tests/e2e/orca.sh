@@ -100,10 +100,11 @@ if [[ "${2:-}" != --alt-f-only ]]; then
   journey error-box
 fi
 kill -0 "$APP" 2>/dev/null || check_failed "the program ended"
-# Qt's own warnings when the registry answers a key late (after Qt's bound,
-# when it has already passed the key on) are not the program's.
+# Qt's own warnings are not the program's: the registry answering a key late
+# (after Qt's bound, when Qt has already passed the key on), and Orca asking
+# about a window that has gone (the tray icon's, the error box).
 if grep -v -e "^QSpiApplication::keyEventError" -e "^QSpiApplication::notifyKeyboardListenerCallback with no queued key" \
-  "$WORK/err" | grep -q .; then
+  -e "^qt.accessibility.atspi: WARNING Qt AtSpiAdaptor: Accessible invalid" "$WORK/err" | grep -q .; then
   check_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
 fi
 finish_checks

@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -443,6 +444,20 @@ TEST_F(Vcl, ALostHostBringsAHiddenWindowBack) {
     }
 }
 
+// A shown window whose tray icon's host answers only when told to.
+struct WaitingTray {
+    WaitingTray() {
+        window.Show();
+        host.answersLater = true;
+    }
+    Window window;
+    std::unique_ptr<FakeNotificationArea> owned = std::make_unique<FakeNotificationArea>();
+    FakeNotificationArea &host = *owned;
+    TTrayIcon tray{window, std::move(owned)};
+
+    [[nodiscard]] auto Parts() { return std::tie(window, host, tray); }
+};
+
 // A host that must answer first: the window stays on screen until the icon
 // has its place, and a host that never takes it leaves the window there with
 // the error box, never hidden without an icon.
@@ -464,12 +479,8 @@ TEST_F(Vcl, AWindowLeavesTheScreenOnlyOnceItsIconHasAPlace) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Widgets().errors.messages.clear();
-        Window window;
-        window.Show();
-        auto owned = std::make_unique<FakeNotificationArea>();
-        FakeNotificationArea &host = *owned;
-        host.answersLater = true;
-        TTrayIcon tray(window, std::move(owned));
+        WaitingTray waiting;
+        auto [window, host, tray] = waiting.Parts();
         tray.SetVisible(true);
         EXPECT_TRUE(tray.Visible());
         tray.SetHint("42 MB free"); // reaches the waiting icon
@@ -494,12 +505,8 @@ TEST_F(Vcl, ALateAnswerAfterTheIconWasGivenUpChangesNothing) {
     for (const bool hostLost : {false, true}) {
         SCOPED_TRACE(hostLost ? "host lost" : "icon hidden");
         Widgets().errors.messages.clear();
-        Window window;
-        window.Show();
-        auto owned = std::make_unique<FakeNotificationArea>();
-        FakeNotificationArea &host = *owned;
-        host.answersLater = true;
-        TTrayIcon tray(window, std::move(owned));
+        WaitingTray waiting;
+        auto [window, host, tray] = waiting.Parts();
         tray.SetVisible(true);
         tray.Minimize();
         if (hostLost) {
