@@ -50,7 +50,18 @@ BEFORE_CLEANUP+=("cp \"$ORCA_LOG\" \"$ARTIFACTS/orca.log\"")
 wait_while_alive "$ORCA" grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$ORCA_LOG" ||
   fail "Orca did not start: $(cat "$WORK/orca.out")"
 
-start_program "${AS_USER[@]}" QT_ACCESSIBILITY=1 "$(binary_for_session "$BIN")"
+# The addresses the program hands to the desktop, one a line, through an
+# xdg-open of the test's own.
+mkdir -p "$ORCA_HOME/bin"
+export OPENED="$ORCA_HOME/opened"
+cat >"$ORCA_HOME/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$*" >>"$OPENED"
+SCRIPT
+chmod 755 "$ORCA_HOME/bin/xdg-open"
+[[ $(id -u) -eq 0 ]] && chown -R "$TEST_USER:" "$ORCA_HOME/bin"
+start_program "${AS_USER[@]}" PATH="$ORCA_HOME/bin:/usr/local/bin:/usr/bin:/bin" QT_ACCESSIBILITY=1 \
+  "$(binary_for_session "$BIN")"
 xdotool windowactivate --sync "$WIN" 2>/dev/null || true
 journey() { /usr/bin/python3 "$(dirname "$0")/orca_journey.py" "$1" || check_failed "what Orca presented: $1"; }
 [[ "${2:-}" == --alt-f-only ]] || journey windows

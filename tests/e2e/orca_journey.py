@@ -14,6 +14,10 @@ LOG = os.environ["ORCA_LOG"]
 TIMEOUT = float(os.environ.get("E2E_DEADLINE", "120"))
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?[\[{]")
 MAIN_CAPTION = "Brevora Lite v. 1.03 -- a Corvane (TM) Solution"
+WEBSITE = "https://www.corvane.example"
+MAIL = "contact@corvane.example"
+# A line an address the program hands to the desktop (the test's xdg-open).
+OPENED = os.environ["OPENED"]
 
 read_to = 0
 failures = []
@@ -58,6 +62,31 @@ def step(name, action, expected, settle=1.0):
     return said
 
 
+def opened():
+    """The addresses the program has handed to the desktop so far."""
+    if not os.path.exists(OPENED):
+        return []
+    with open(OPENED, encoding="utf-8") as handed:
+        return handed.read().splitlines()
+
+
+def click_link(name, address):
+    """Orca's click on the reviewed link: the program must hand over its
+    address and nothing else. (Under Xvfb Orca cannot see the pointer move,
+    so it may click more than once and then press the link's action too: the
+    address may come more than once.)"""
+    before = len(opened())
+    step(name, lambda: key(name), [], settle=0)
+    deadline = time.time() + TIMEOUT
+    while time.time() < deadline and not opened()[before:]:
+        time.sleep(0.1)
+    time.sleep(2)
+    handed = opened()[before:]
+    print(f"{name}: the program handed over {handed}")
+    if not handed or any(h != address for h in handed):
+        failures.append(f"{name}: the program handed over {handed}, not {address!r}")
+
+
 def appearance_and_windows():
     # Appearance: the caption, then the focused AutoFree radio button.
     deadline = time.time() + TIMEOUT
@@ -82,8 +111,15 @@ def appearance_and_windows():
     step("Alt+I", lambda: key("alt+i"), ["Usage Notes dialog", "OK push button"])
     step("Enter", lambda: key("Return"), [MAIN_CAPTION])
     step("Alt+B", lambda: key("alt+b"), ["About Brevora Lite v. 1.03 dialog"])
-    # The links by flat review, line by line up from the focused OK button.
-    step("flat review", lambda: key("KP_Subtract", *["KP_7"] * 5), ["contact@corvane.example", "www.corvane.example"])
+    # The links by flat review: up a line at a time from the focused OK
+    # button to a link's line, a word at a time to the link, and Orca's left
+    # click on the reviewed item (KP_Divide) opens it.
+    step("flat review", lambda: key("KP_Subtract", *["KP_7"] * 3), [f"Visit our website for periodic updates: {WEBSITE}"])
+    step("to the link", lambda: key(*["KP_6"] * 6), [WEBSITE])
+    click_link("KP_Divide", WEBSITE)
+    step("up a line", lambda: key("KP_7"), [f"Send us e-mail at: {MAIL}"])
+    step("to the link", lambda: key(*["KP_6"] * 4), [MAIL])
+    click_link("KP_Divide", "mailto:" + MAIL)
     step("flat review off", lambda: key("KP_Subtract"), [])
     step("Alt+O", lambda: key("alt+o"), [MAIN_CAPTION])
     step("Alt+M", lambda: key("alt+m"), ["Help support us by making a donation. dialog", "Cancel push button"])

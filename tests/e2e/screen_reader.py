@@ -5,6 +5,7 @@ address to the desktop; and the gauge as a read-only progress bar."""
 import os
 import subprocess
 import sys
+import time
 
 import pyatspi
 
@@ -116,8 +117,10 @@ def check_window(app, window):
             fail(f"{name!r} offers {actions}")
         before = len(opened_addresses())
         action.doAction(0)
-        handed = wait_for(f"{name!r} to hand its address to the desktop",
-                          lambda: opened_addresses()[before:])
+        wait_for(f"{name!r} to hand its address to the desktop", lambda: opened_addresses()[before:])
+        # Once: a second browser tab for one activation is a fault too.
+        time.sleep(1)
+        handed = opened_addresses()[before:]
         if handed != [address]:
             fail(f"{name!r} handed {handed}, expected {address!r}")
         if shown_window(app, window["caption"]) is None:
