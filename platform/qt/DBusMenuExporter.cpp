@@ -1,9 +1,9 @@
 #include "DBusMenuExporter.h"
 
 #include "DBusStructure.h"
+#include "dbusmenuadaptor.h"
 
 #include <QAction>
-#include <QDBusAbstractAdaptor>
 #include <QDBusError>
 #include <QDBusMetaType>
 #include <QDBusVariant>
@@ -13,33 +13,6 @@
 
 #include <utility>
 
-// The wire types of com.canonical.dbusmenu.
-struct DBusMenuItem {
-    int id = 0;
-    QVariantMap properties;
-};
-struct DBusMenuItemKeys {
-    int id = 0;
-    QStringList names;
-};
-struct DBusMenuLayoutItem {
-    int id = 0;
-    QVariantMap properties;
-    QList<DBusMenuLayoutItem> children;
-};
-struct DBusMenuEvent {
-    int id = 0;
-    QString eventId;
-    QDBusVariant data;
-    uint timestamp = 0;
-};
-
-Q_DECLARE_METATYPE(DBusMenuItem)
-Q_DECLARE_METATYPE(DBusMenuItemKeys)
-Q_DECLARE_METATYPE(DBusMenuLayoutItem)
-Q_DECLARE_METATYPE(DBusMenuEvent)
-
-// Found by argument-dependent lookup: beside the types they marshal.
 QDBusArgument &operator<<(QDBusArgument &argument, const DBusMenuItem &item) {
     return WriteStructure(argument, item.id, item.properties);
 }
@@ -104,172 +77,9 @@ constexpr int kRootId = 0;
 constexpr uint kLayoutRevision = 1; // the exported menu never changes its items
 constexpr uint kProtocolVersion = 3;
 
-class DBusMenuAdaptor final : public QDBusAbstractAdaptor {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
-    Q_PROPERTY(uint Version READ Version)
-    Q_PROPERTY(QString TextDirection READ TextDirection)
-    Q_PROPERTY(QString Status READ Status)
-    Q_PROPERTY(QStringList IconThemePath READ IconThemePath)
-
-public:
-    explicit DBusMenuAdaptor(DBusMenuExporter *exporter)
-        : QDBusAbstractAdaptor(exporter), exporter_(exporter) {}
-
-    [[nodiscard]] uint Version() const { return kProtocolVersion; }
-    [[nodiscard]] QString TextDirection() const { return QStringLiteral("ltr"); }
-    [[nodiscard]] QString Status() const { return QStringLiteral("normal"); }
-    [[nodiscard]] QStringList IconThemePath() const { return {}; }
-
-public slots:
-    // Lists are spelled out, never behind an alias: QtDBus finds a slot's
-    // argument types by their names and leaves a slot whose types it cannot
-    // name out of the interface.
-    uint GetLayout(int parentId, int recursionDepth, const QStringList &propertyNames,
-                   DBusMenuLayoutItem &layout) {
-        if (!Known(parentId)) {
-            RejectUnknownId(parentId);
-            return 0;
-        }
-        layout = {parentId, Properties(parentId, propertyNames), {}};
-        if (parentId == kRootId && recursionDepth != 0) {
-            const QList<QAction *> actions = Actions();
-            for (int index = 0; index < actions.size(); ++index) {
-                layout.children.append({IdOf(index), Properties(IdOf(index), propertyNames), {}});
-            }
-        }
-        return kLayoutRevision;
-    }
-
-    QList<DBusMenuItem> GetGroupProperties(const QList<int> &ids, const QStringList &propertyNames) {
-        QList<DBusMenuItem> items;
-        for (const int id : ids) {
-            if (Known(id)) {
-                items.append({id, Properties(id, propertyNames)});
-            }
-        }
-        return items;
-    }
-
-    QDBusVariant GetProperty(int id, const QString &name) {
-        if (!Known(id)) {
-            RejectUnknownId(id);
-            return {};
-        }
-        const QVariantMap properties = Properties(id, {name});
-        if (!properties.contains(name)) {
-            exporter_->sendErrorReply(
-                QDBusError::InvalidArgs,
-                QStringLiteral("Item %1 has no property '%2'").arg(id).arg(name.left(64)));
-            return {};
-        }
-        return QDBusVariant(properties.value(name));
-    }
-
-    void Event(int id, const QString &eventId, const QDBusVariant & /*data*/, uint /*timestamp*/) {
-        if (!Known(id)) {
-            RejectUnknownId(id);
-            return;
-        }
-        Carry(id, eventId);
-    }
-
-    QList<int> EventGroup(const QList<DBusMenuEvent> &events) {
-        QList<int> unknown;
-        for (const DBusMenuEvent &event : events) {
-            if (Known(event.id)) {
-                Carry(event.id, event.eventId);
-            } else {
-                unknown.append(event.id);
-            }
-        }
-        if (!events.isEmpty() && unknown.size() == events.size()) {
-            RejectUnknownIds();
-        }
-        return unknown;
-    }
-
-    bool AboutToShow(int id) {
-        if (!Known(id)) {
-            RejectUnknownId(id);
-        }
-        return false; // the items never change
-    }
-
-    QList<int> AboutToShowGroup(const QList<int> &ids, QList<int> &idErrors) {
-        for (const int id : ids) {
-            if (!Known(id)) {
-                idErrors.append(id);
-            }
-        }
-        if (!ids.isEmpty() && idErrors.size() == ids.size()) {
-            RejectUnknownIds();
-        }
-        return {};
-    }
-
-signals:
-    void ItemsPropertiesUpdated(const QList<DBusMenuItem> &updatedProps,
-                                const QList<DBusMenuItemKeys> &removedProps);
-    void LayoutUpdated(uint revision, int parent);
-    void ItemActivationRequested(int id, uint timestamp);
-
-private:
-    // Only a click does something; hosts also report hovering, opening and
-    // closing.
-    void Carry(int id, const QString &eventId) {
-        if (eventId != QLatin1String("clicked")) {
-            return;
-        }
-        if (QAction *action = ActionOf(id); action != nullptr && action->isEnabled()) {
-            // After the reply: the host's call returns even when the
-            // command ends the program.
-            QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
-        }
-    }
-
-    // An error reply at once, instead of the call's own reply.
-    void RejectUnknownId(int id) {
-        exporter_->sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu item with id %1").arg(id));
-    }
-    void RejectUnknownIds() {
-        exporter_->sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("None of the ids is a menu item"));
-    }
-
-    [[nodiscard]] bool Known(int id) const { return id == kRootId || ActionOf(id) != nullptr; }
-    [[nodiscard]] QList<QAction *> Actions() const {
-        const QMenu *menu = exporter_->Menu();
-        return menu != nullptr ? menu->actions() : QList<QAction *>{};
-    }
-    [[nodiscard]] static int IdOf(qsizetype index) { return static_cast<int>(index) + 1; }
-    [[nodiscard]] QAction *ActionOf(int id) const {
-        const QList<QAction *> actions = Actions();
-        return id >= 1 && id <= actions.size() ? actions.at(id - 1) : nullptr;
-    }
-
-    [[nodiscard]] QVariantMap Properties(int id, const QStringList &wanted) const {
-        QVariantMap properties;
-        if (id == kRootId) {
-            properties.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
-        } else if (const QAction *action = ActionOf(id); action != nullptr) {
-            if (action->isSeparator()) {
-                properties.insert(QStringLiteral("type"), QStringLiteral("separator"));
-            } else {
-                properties.insert(QStringLiteral("label"), DBusMenuLabel(action->text()));
-                properties.insert(QStringLiteral("enabled"), action->isEnabled());
-            }
-            properties.insert(QStringLiteral("visible"), action->isVisible());
-        }
-        if (!wanted.isEmpty()) {
-            for (auto it = properties.begin(); it != properties.end();) {
-                it = wanted.contains(it.key()) ? std::next(it) : properties.erase(it);
-            }
-        }
-        return properties;
-    }
-
-    DBusMenuExporter *exporter_;
-};
+[[nodiscard]] int IdOf(qsizetype index) {
+    return static_cast<int>(index) + 1;
+}
 
 } // namespace
 
@@ -305,4 +115,154 @@ DBusMenuExporter::~DBusMenuExporter() {
     }
 }
 
-#include "DBusMenuExporter.moc"
+uint DBusMenuExporter::Version() const {
+    return kProtocolVersion;
+}
+QString DBusMenuExporter::TextDirection() const {
+    return QStringLiteral("ltr");
+}
+QString DBusMenuExporter::Status() const {
+    return QStringLiteral("normal");
+}
+QStringList DBusMenuExporter::IconThemePath() const {
+    return {};
+}
+
+uint DBusMenuExporter::GetLayout(int parentId, int recursionDepth, const QStringList &propertyNames,
+                                 DBusMenuLayoutItem &layout) {
+    if (!Known(parentId)) {
+        RejectUnknownId(parentId);
+        return 0;
+    }
+    layout = {parentId, Properties(parentId, propertyNames), {}};
+    if (parentId == kRootId && recursionDepth != 0) {
+        const QList<QAction *> actions = Actions();
+        for (int index = 0; index < actions.size(); ++index) {
+            layout.children.append({IdOf(index), Properties(IdOf(index), propertyNames), {}});
+        }
+    }
+    return kLayoutRevision;
+}
+
+QList<DBusMenuItem> DBusMenuExporter::GetGroupProperties(const QList<int> &ids,
+                                                         const QStringList &propertyNames) {
+    QList<DBusMenuItem> items;
+    for (const int id : ids) {
+        if (Known(id)) {
+            items.append({id, Properties(id, propertyNames)});
+        }
+    }
+    return items;
+}
+
+QDBusVariant DBusMenuExporter::GetProperty(int id, const QString &name) {
+    if (!Known(id)) {
+        RejectUnknownId(id);
+        return {};
+    }
+    const QVariantMap properties = Properties(id, {name});
+    if (!properties.contains(name)) {
+        sendErrorReply(QDBusError::InvalidArgs,
+                       QStringLiteral("Item %1 has no property '%2'").arg(id).arg(name.left(64)));
+        return {};
+    }
+    return QDBusVariant(properties.value(name));
+}
+
+void DBusMenuExporter::Event(int id, const QString &eventId, const QDBusVariant & /*data*/,
+                             uint /*timestamp*/) {
+    if (!Known(id)) {
+        RejectUnknownId(id);
+        return;
+    }
+    Carry(id, eventId);
+}
+
+QList<int> DBusMenuExporter::EventGroup(const QList<DBusMenuEvent> &events) {
+    QList<int> unknown;
+    for (const DBusMenuEvent &event : events) {
+        if (Known(event.id)) {
+            Carry(event.id, event.eventId);
+        } else {
+            unknown.append(event.id);
+        }
+    }
+    if (!events.isEmpty() && unknown.size() == events.size()) {
+        RejectUnknownIds();
+    }
+    return unknown;
+}
+
+bool DBusMenuExporter::AboutToShow(int id) {
+    if (!Known(id)) {
+        RejectUnknownId(id);
+    }
+    return false; // the items never change
+}
+
+QList<int> DBusMenuExporter::AboutToShowGroup(const QList<int> &ids, QList<int> &idErrors) {
+    for (const int id : ids) {
+        if (!Known(id)) {
+            idErrors.append(id);
+        }
+    }
+    if (!ids.isEmpty() && idErrors.size() == ids.size()) {
+        RejectUnknownIds();
+    }
+    return {};
+}
+
+// Only a click does something; hosts also report hovering, opening and
+// closing.
+void DBusMenuExporter::Carry(int id, const QString &eventId) {
+    if (eventId != QLatin1String("clicked")) {
+        return;
+    }
+    if (QAction *action = ActionOf(id); action != nullptr && action->isEnabled()) {
+        // After the reply: the host's call returns even when the command
+        // ends the program.
+        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+    }
+}
+
+// An error reply at once, instead of the call's own reply.
+void DBusMenuExporter::RejectUnknownId(int id) {
+    sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu item with id %1").arg(id));
+}
+void DBusMenuExporter::RejectUnknownIds() {
+    sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("None of the ids is a menu item"));
+}
+
+bool DBusMenuExporter::Known(int id) const {
+    return id == kRootId || ActionOf(id) != nullptr;
+}
+
+QList<QAction *> DBusMenuExporter::Actions() const {
+    return menu_ != nullptr ? menu_->actions() : QList<QAction *>{};
+}
+
+QAction *DBusMenuExporter::ActionOf(int id) const {
+    const QList<QAction *> actions = Actions();
+    return id >= 1 && id <= actions.size() ? actions.at(id - 1) : nullptr;
+}
+
+QVariantMap DBusMenuExporter::Properties(int id, const QStringList &wanted) const {
+    QVariantMap properties;
+    if (id == kRootId) {
+        properties.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
+    } else if (const QAction *action = ActionOf(id); action != nullptr) {
+        if (action->isSeparator()) {
+            properties.insert(QStringLiteral("type"), QStringLiteral("separator"));
+        } else {
+            properties.insert(QStringLiteral("label"), DBusMenuLabel(action->text()));
+            properties.insert(QStringLiteral("enabled"), action->isEnabled());
+        }
+        properties.insert(QStringLiteral("visible"), action->isVisible());
+    }
+    if (!wanted.isEmpty()) {
+        for (auto it = properties.begin(); it != properties.end();) {
+            it = wanted.contains(it.key()) ? std::next(it) : properties.erase(it);
+        }
+    }
+    return properties;
+}

@@ -2,9 +2,9 @@
 
 #include "DBusMenuExporter.h"
 #include "DBusStructure.h"
+#include "statusnotifieritemadaptor.h"
 
 #include <QCoreApplication>
-#include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -18,26 +18,6 @@
 #include <algorithm>
 #include <utility>
 
-// The wire types of org.kde.StatusNotifierItem: pictures as (width, height,
-// ARGB32 in network byte order), the tooltip as (icon name, pictures, title,
-// text).
-struct StatusNotifierPixmap {
-    int width = 0;
-    int height = 0;
-    QByteArray argb;
-};
-using StatusNotifierPixmaps = QList<StatusNotifierPixmap>;
-struct StatusNotifierToolTip {
-    QString iconName;
-    StatusNotifierPixmaps pixmaps;
-    QString title;
-    QString text;
-};
-
-Q_DECLARE_METATYPE(StatusNotifierPixmap)
-Q_DECLARE_METATYPE(StatusNotifierToolTip)
-
-// Found by argument-dependent lookup: beside the types they marshal.
 QDBusArgument &operator<<(QDBusArgument &argument, const StatusNotifierPixmap &pixmap) {
     return WriteStructure(argument, pixmap.width, pixmap.height, pixmap.argb);
 }
@@ -138,69 +118,6 @@ void CallWithoutWaiting(const QDBusConnection &bus, const QDBusMessage &call, in
                      });
 }
 
-class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
-    Q_PROPERTY(QString Category READ Category)
-    Q_PROPERTY(QString Id READ Id)
-    Q_PROPERTY(QString Title READ Title)
-    Q_PROPERTY(QString Status READ Status)
-    Q_PROPERTY(int WindowId READ WindowId)
-    Q_PROPERTY(QString IconThemePath READ Empty)
-    Q_PROPERTY(QString IconName READ Empty)
-    Q_PROPERTY(StatusNotifierPixmaps IconPixmap READ IconPixmap)
-    Q_PROPERTY(QString OverlayIconName READ Empty)
-    Q_PROPERTY(StatusNotifierPixmaps OverlayIconPixmap READ NoPixmaps)
-    Q_PROPERTY(QString AttentionIconName READ Empty)
-    Q_PROPERTY(StatusNotifierPixmaps AttentionIconPixmap READ NoPixmaps)
-    Q_PROPERTY(QString AttentionMovieName READ Empty)
-    Q_PROPERTY(StatusNotifierToolTip ToolTip READ ToolTip)
-    Q_PROPERTY(bool ItemIsMenu READ ItemIsMenu)
-    Q_PROPERTY(QDBusObjectPath Menu READ Menu)
-
-public:
-    explicit StatusNotifierItemAdaptor(StatusNotifierItem *item) : QDBusAbstractAdaptor(item), item_(item) {
-        setAutoRelaySignals(true);
-    }
-
-    [[nodiscard]] QString Category() const { return QStringLiteral("ApplicationStatus"); }
-    // As the program told the application object.
-    [[nodiscard]] QString Id() const { return QGuiApplication::desktopFileName(); }
-    [[nodiscard]] QString Title() const { return QCoreApplication::applicationName(); }
-    [[nodiscard]] QString Status() const { return QStringLiteral("Active"); }
-    [[nodiscard]] int WindowId() const { return 0; }
-    [[nodiscard]] QString Empty() const { return {}; }
-    [[nodiscard]] StatusNotifierPixmaps IconPixmap() const { return PixmapsOf(item_->Icon()); }
-    [[nodiscard]] StatusNotifierPixmaps NoPixmaps() const { return {}; }
-    [[nodiscard]] StatusNotifierToolTip ToolTip() const { return {{}, {}, item_->ToolTip(), {}}; }
-    // Hosts send Activate on the primary gesture and show the menu themselves.
-    [[nodiscard]] bool ItemIsMenu() const { return false; }
-    [[nodiscard]] QDBusObjectPath Menu() const {
-        return QDBusObjectPath(QString::fromLatin1(item_->HasMenu() ? kMenuPath : "/NO_DBUSMENU"));
-    }
-
-public slots:
-    void Activate(int x, int y) {
-        const ActivationTokenInEnvironment token(item_->TakeActivationToken());
-        emit item_->Activated(QPoint(x, y));
-    }
-    void SecondaryActivate(int x, int y) { emit item_->SecondaryActivated(QPoint(x, y)); }
-    void ContextMenu(int x, int y) { emit item_->MenuRequested(QPoint(x, y)); }
-    void Scroll(int /*delta*/, const QString & /*orientation*/) {}
-    void ProvideXdgActivationToken(const QString &token) { item_->KeepActivationToken(token); }
-
-signals:
-    void NewTitle();
-    void NewIcon();
-    void NewAttentionIcon();
-    void NewOverlayIcon();
-    void NewToolTip();
-    void NewStatus(const QString &status);
-
-private:
-    StatusNotifierItem *item_;
-};
-
 } // namespace
 
 void AskWhetherStatusNotifierHostRuns(QObject *context, int timeoutMs, std::function<void(bool)> answer) {
@@ -294,6 +211,45 @@ void StatusNotifierItem::Withdraw() {
     bus_.unregisterObject(QString::fromLatin1(kItemPath));
 }
 
+// The interface's properties, as the adaptor reads them.
+QString StatusNotifierItem::Category() const {
+    return QStringLiteral("ApplicationStatus");
+}
+// As the program told the application object.
+QString StatusNotifierItem::Id() const {
+    return QGuiApplication::desktopFileName();
+}
+QString StatusNotifierItem::Title() const {
+    return QCoreApplication::applicationName();
+}
+QString StatusNotifierItem::Status() const {
+    return QStringLiteral("Active");
+}
+QDBusObjectPath StatusNotifierItem::MenuPath() const {
+    return QDBusObjectPath(QString::fromLatin1(menu_ != nullptr ? kMenuPath : "/NO_DBUSMENU"));
+}
+StatusNotifierPixmaps StatusNotifierItem::IconPixmap() const {
+    return PixmapsOf(icon_);
+}
+StatusNotifierToolTip StatusNotifierItem::ToolTipOnTheBus() const {
+    return {{}, {}, toolTip_, {}};
+}
+
+void StatusNotifierItem::Activate(int x, int y) {
+    const ActivationTokenInEnvironment token(TakeActivationToken());
+    emit Activated(QPoint(x, y));
+}
+void StatusNotifierItem::SecondaryActivate(int x, int y) {
+    emit SecondaryActivated(QPoint(x, y));
+}
+void StatusNotifierItem::ContextMenu(int x, int y) {
+    emit MenuRequested(QPoint(x, y));
+}
+void StatusNotifierItem::Scroll(int /*delta*/, const QString & /*orientation*/) {}
+void StatusNotifierItem::ProvideXdgActivationToken(const QString &token) {
+    KeepActivationToken(token);
+}
+
 bool IsActivationToken(const QString &token) {
     return !token.isEmpty() && token.size() <= kMaxActivationTokenLength &&
            std::all_of(token.cbegin(), token.cend(),
@@ -317,5 +273,3 @@ void StatusNotifierItem::SetToolTip(const QString &toolTip) {
     toolTip_ = toolTip;
     emit NewToolTip();
 }
-
-#include "StatusNotifierItem.moc"

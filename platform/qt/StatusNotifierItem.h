@@ -1,6 +1,9 @@
 #pragma once
 
+#include "StatusNotifierTypes.h"
+
 #include <QDBusConnection>
+#include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QObject>
@@ -14,9 +17,29 @@ class DBusMenuExporter;
 class QMenu;
 
 // The icon as a StatusNotifierItem on the session bus: hosts (panels) draw
-// it, its tooltip and its menu themselves, and report gestures back.
+// it, its tooltip and its menu themselves, and report gestures back. The
+// interface's properties and methods below are what its adaptor, generated
+// from the interface's description, reads and calls.
 class StatusNotifierItem : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QString Category READ Category)
+    Q_PROPERTY(QString Id READ Id)
+    Q_PROPERTY(QString Title READ Title)
+    Q_PROPERTY(QString Status READ Status)
+    Q_PROPERTY(int WindowId READ WindowId)
+    Q_PROPERTY(QString IconThemePath READ NoName)
+    Q_PROPERTY(QDBusObjectPath Menu READ MenuPath)
+    // Hosts send Activate on the primary gesture and show the menu themselves.
+    Q_PROPERTY(bool ItemIsMenu READ ItemIsMenu)
+    Q_PROPERTY(QString IconName READ NoName)
+    Q_PROPERTY(StatusNotifierPixmaps IconPixmap READ IconPixmap)
+    Q_PROPERTY(QString OverlayIconName READ NoName)
+    Q_PROPERTY(StatusNotifierPixmaps OverlayIconPixmap READ NoPixmaps)
+    Q_PROPERTY(QString AttentionIconName READ NoName)
+    Q_PROPERTY(StatusNotifierPixmaps AttentionIconPixmap READ NoPixmaps)
+    Q_PROPERTY(QString AttentionMovieName READ NoName)
+    Q_PROPERTY(StatusNotifierToolTip ToolTip READ ToolTipOnTheBus)
+
 public:
     // Publishes the item on the bus; Register() hands it to the watcher.
     StatusNotifierItem(QIcon icon, QString toolTip, QMenu *menu);
@@ -41,9 +64,23 @@ public:
     void KeepActivationToken(const QString &token);
     [[nodiscard]] QString TakeActivationToken();
 
-    [[nodiscard]] const QIcon &Icon() const { return icon_; }
-    [[nodiscard]] const QString &ToolTip() const { return toolTip_; }
-    [[nodiscard]] bool HasMenu() const { return menu_ != nullptr; }
+    [[nodiscard]] QString Category() const;
+    [[nodiscard]] QString Id() const;
+    [[nodiscard]] QString Title() const;
+    [[nodiscard]] QString Status() const;
+    [[nodiscard]] int WindowId() const { return 0; }
+    [[nodiscard]] QString NoName() const { return {}; }
+    [[nodiscard]] QDBusObjectPath MenuPath() const;
+    [[nodiscard]] bool ItemIsMenu() const { return false; }
+    [[nodiscard]] StatusNotifierPixmaps IconPixmap() const;
+    [[nodiscard]] StatusNotifierPixmaps NoPixmaps() const { return {}; }
+    [[nodiscard]] StatusNotifierToolTip ToolTipOnTheBus() const;
+
+    void Activate(int x, int y);
+    void SecondaryActivate(int x, int y);
+    void ContextMenu(int x, int y);
+    void Scroll(int delta, const QString &orientation);
+    void ProvideXdgActivationToken(const QString &token);
 
 signals:
     void Activated(QPoint at);

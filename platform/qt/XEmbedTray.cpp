@@ -196,14 +196,17 @@ bool XEmbedIcon::nativeEventFilter(const QByteArray &eventType, void *message, q
     const bool inTray = screen == nullptr || reparent->parent != screen->root;
     if (inTray && !docked_) {
         docked_ = true;
-        // Not from inside the platform's event handling.
+        // Shown here, before any map the tray makes reaches the toolkit: the
+        // toolkit must map the window itself, and a window the tray mapped
+        // first is one the toolkit then shows a second time.
+        show();
+        if (xcb_connection_t *connection = X11Connection()) {
+            SetXEmbedInfo(connection, reparent->window, kXEmbedMapped);
+        }
+        // The rest not from inside the platform's event handling.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                show();
-                if (xcb_connection_t *connection = X11Connection()) {
-                    SetXEmbedInfo(connection, static_cast<xcb_window_t>(winId()), kXEmbedMapped);
-                }
                 ShowTrayBackground();
                 emit TookPlace();
             },

@@ -758,12 +758,16 @@ go_to_host_tray() {
     fail "$HOST never drew the icon in $TRAY_AREA (the change seen there: ${ICON_BOX:-none}; $ARTIFACTS/tray-before.png, tray-after.png)"
   }
 }
-# The tray area shows no icon that the screenshot $1 did not show.
-tray_shows_no_icon_beyond() {
-  local w h
+# The box "w h x y" where the screenshot $1 shows the icon shows something
+# else now (at least a quarter of its pixels differ).
+icon_no_longer_in() {
+  local w h x y differing
+  read -r w h x y <<<"$2"
   host_screenshot "$WORK/tray-now.png"
-  read -r w h _ <<<"$(changed_box_leftmost "$1" "$WORK/tray-now.png" "$TRAY_AREA")"
-  ! ((w >= 8 && h >= 8 && w <= 64 && h <= 64))
+  convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "$WORK/icon-then.png" &&
+    convert "$WORK/tray-now.png" -crop "${w}x${h}+${x}+${y}" +repage "$WORK/icon-now.png" || return 1
+  differing=$(compare -metric AE -fuzz 5% "$WORK/icon-then.png" "$WORK/icon-now.png" null: 2>&1 | cut -d' ' -f1)
+  ((${differing%.*} * 4 >= w * h))
 }
 tray_icon_drawn() {
   local w h x y
@@ -806,9 +810,10 @@ restore_and_exit_through_host_menu() {
   wait_until main_window_shown || fail "Restore in $1's menu did not bring the window back (the calls: $calls)"
   wait_until item_gone || check_failed "the item stayed on the watcher after Restore"
   # A host may draw the icon a little longer than the item is on the bus:
-  # the next Go to Tray is told from a tray without it.
-  cp "$WORK/tray-before.png" "$WORK/tray-empty.png"
-  wait_until tray_shows_no_icon_beyond "$WORK/tray-empty.png" || check_failed "$1 still drew the icon after Restore"
+  # the next Go to Tray starts once the icon is no longer drawn where it was.
+  cp "$WORK/tray-after.png" "$WORK/tray-with-icon.png"
+  wait_until icon_no_longer_in "$WORK/tray-with-icon.png" "$ICON_BOX" ||
+    check_failed "$1 still drew the icon after Restore"
   host_screenshot "$ARTIFACTS/$HOST-tray-restored.png"
   go_to_host_tray
   click_in_host_menu E_xit
