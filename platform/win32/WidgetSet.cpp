@@ -329,7 +329,12 @@ bool WidgetSet::RunUntil(const std::function<bool()> &done) {
 void WidgetSet::Dispatch(MSG &message) {
     HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     if (Form *form = FormOf(root)) {
-        if (message.message == WM_KEYDOWN && form->TranslateKey(message)) {
+        // While no control has the focus (the focused one was disabled, as the
+        // radio buttons are during a pass), Windows sends even plain keys as
+        // system keys: Enter and Tab must work then too.
+        const bool plainKey =
+            message.message == WM_KEYDOWN || (message.message == WM_SYSKEYDOWN && GetFocus() == nullptr);
+        if (plainKey && form->TranslateKey(message)) {
             return;
         }
         // An access letter, with or without Alt, goes to the control that takes it.
