@@ -107,6 +107,7 @@ check_title_icon() {
 
 KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\BrevoraLite'
 entry_value() { wine_ reg query "$KEY" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name {sub(/^ *[^ ]+ +[^ ]+ +/, ""); print}'; }
+entry_reads() { [[ $(entry_value "$1") == "$2" ]]; }
 entry_gone() { ! wine_ reg query "$KEY" >/dev/null 2>&1; }
 # What wine's uninstaller lists ("key|||name" a line), and how many are ours.
 installed_list() { wine_ uninstaller --list 2>/dev/null | tr -d '\r'; }
@@ -183,7 +184,10 @@ checks_entry() {
   list=$(installed_list)
   [[ $(listed_entries "$list") == 1 ]] || check_failed "wine's list of installed programs has not exactly one Brevora Lite: $list"
   while IFS='=' read -r value expected; do
-    [[ $(entry_value "$value") == "$expected" ]] || check_failed "the entry's $value is '$(entry_value "$value")', not '$expected'"
+    # Waited for: a read while the uninstaller's copy is still letting go of
+    # the registry can come back empty.
+    wait_until entry_reads "$value" "$expected" ||
+      check_failed "the entry's $value is '$(entry_value "$value")', not '$expected'"
   done <<ENTRY
 DisplayName=Brevora Lite
 DisplayVersion=$version
