@@ -1,5 +1,6 @@
 #include "StatusNotifierItem.h"
 
+#include "Components.h"
 #include "DBusMenuExporter.h"
 #include "DBusStructure.h"
 #include "statusnotifieritemadaptor.h"
@@ -39,8 +40,6 @@ constexpr const char *kWatcherPath = "/StatusNotifierWatcher";
 constexpr const char *kWatcherInterface = "org.kde.StatusNotifierWatcher";
 constexpr const char *kHostUnregisteredSignal = "StatusNotifierHostUnregistered";
 constexpr const char *kPropertiesInterface = "org.freedesktop.DBus.Properties";
-// A host that has left: whether another remains is asked with this bound.
-constexpr int kHostCheckTimeoutMs = 2000;
 
 void RegisterStatusNotifierTypes() {
     static const bool registered = [] {
@@ -183,7 +182,7 @@ void StatusNotifierItem::Register(int timeoutMs) {
 
 void StatusNotifierItem::HostUnregistered() {
     // A panel that ends may leave the watcher (run by another program) behind.
-    AskWhetherStatusNotifierHostRuns(this, kHostCheckTimeoutMs, [this](bool hostRuns) {
+    AskWhetherStatusNotifierHostRuns(this, kTrayHostAnswerMs, [this](bool hostRuns) {
         if (!hostRuns) {
             emit HostGone();
         }

@@ -8,9 +8,9 @@
 
 #include <QDeadlineTimer>
 #include <QIcon>
-#include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -62,7 +62,7 @@ public:
             return Placement::Pending;
         }
         qCInfo(lcTray) << "no session bus";
-        return XEmbedTrayRuns() && StartDocking() ? Placement::Pending : Placement::Refused;
+        return StartDocking() ? Placement::Pending : Placement::Refused;
     }
 
     bool Remove() override {
@@ -110,36 +110,29 @@ private:
                 DockInXEmbedTray();
             }
         });
-        connect(item_.get(), &StatusNotifierItem::Activated, this,
-                [this](QPoint at) { Report(Gesture::Activate, at); });
-        connect(item_.get(), &StatusNotifierItem::SecondaryActivated, this,
-                [this](QPoint at) { Report(Gesture::MiddleClick, at); });
-        connect(item_.get(), &StatusNotifierItem::MenuRequested, this,
-                [this](QPoint at) { Report(Gesture::MenuRequest, at); });
+        connect(item_.get(), &StatusNotifierItem::Activated, this, ReportAs(Gesture::Activate));
+        connect(item_.get(), &StatusNotifierItem::SecondaryActivated, this, ReportAs(Gesture::MiddleClick));
+        connect(item_.get(), &StatusNotifierItem::MenuRequested, this, ReportAs(Gesture::MenuRequest));
         item_->Register(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)));
     }
 
     void DockInXEmbedTray() {
-        if (!XEmbedTrayRuns() || !StartDocking()) {
+        if (!StartDocking()) {
             qCInfo(lcTray) << "no XEmbed tray: the icon has no place";
             Placed(false);
         }
     }
 
     // Asks the XEmbed tray for a place; Placed() follows, at the latest after
-    // kTrayHostAnswerMs.
+    // kTrayHostAnswerMs. False, with nothing pending, when no tray runs.
     bool StartDocking() {
         xembed_.reset(new XEmbedIcon);
         xembed_->SetIcon(icon_);
         xembed_->setToolTip(toolTip_);
-        connect(xembed_.get(), &XEmbedIcon::LeftPressed, this,
-                [this](QPoint at) { Report(Gesture::LeftClick, at); });
-        connect(xembed_.get(), &XEmbedIcon::LeftDoubleClicked, this,
-                [this](QPoint at) { Report(Gesture::LeftDoubleClick, at); });
-        connect(xembed_.get(), &XEmbedIcon::MiddlePressed, this,
-                [this](QPoint at) { Report(Gesture::MiddleClick, at); });
-        connect(xembed_.get(), &XEmbedIcon::RightReleased, this,
-                [this](QPoint at) { Report(Gesture::RightRelease, at); });
+        connect(xembed_.get(), &XEmbedIcon::LeftPressed, this, ReportAs(Gesture::LeftClick));
+        connect(xembed_.get(), &XEmbedIcon::LeftDoubleClicked, this, ReportAs(Gesture::LeftDoubleClick));
+        connect(xembed_.get(), &XEmbedIcon::MiddlePressed, this, ReportAs(Gesture::MiddleClick));
+        connect(xembed_.get(), &XEmbedIcon::RightReleased, this, ReportAs(Gesture::RightRelease));
         connect(xembed_.get(), &XEmbedIcon::LeftTray, this, [this] {
             qCInfo(lcTray) << "the XEmbed tray gave the icon back";
             LoseHost();
@@ -178,6 +171,11 @@ private:
         xembed_.reset();
     }
 
+    [[nodiscard]] std::function<void(QPoint)> ReportAs(Gesture gesture) {
+        return [this, gesture](QPoint at) {
+            Report(gesture, at);
+        };
+    }
     void Report(Gesture gesture, QPoint at) {
         if (OnGesture) {
             OnGesture(gesture, TPoint{at.x(), at.y()});

@@ -56,11 +56,6 @@ xcb_window_t TrayManager(xcb_connection_t *connection) {
 
 } // namespace
 
-bool XEmbedTrayRuns() {
-    xcb_connection_t *connection = X11Connection();
-    return connection != nullptr && TrayManager(connection) != XCB_NONE;
-}
-
 XEmbedTrayWatch::XEmbedTrayWatch(QObject *parent) : QObject(parent) {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }

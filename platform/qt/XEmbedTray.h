@@ -9,9 +9,6 @@
 
 #include <cstdint>
 
-// True when an XEmbed tray manager owns the screen's tray selection (X11).
-[[nodiscard]] bool XEmbedTrayRuns();
-
 // Reports when the tray manager that was there on Watch() goes away (its
 // window is destroyed, as when the panel ends or restarts).
 class XEmbedTrayWatch final : public QObject, public QAbstractNativeEventFilter {
