@@ -1,6 +1,6 @@
 #include "PassRun.h"
 
-#include "Forms.h"
+#include "CustomApplication.h"
 #include "MainWindowTexts.h"
 #include "MemFree.h"
 
@@ -108,7 +108,7 @@ void PassRun::Stop() noexcept {
 
 void PassRun::Ticked() {
     if (OnTick) {
-        TApplication::RunHandler(OnTick);
+        TCustomApplication::RunHandler(OnTick);
     }
 }
 
@@ -116,6 +116,6 @@ void PassRun::Ended() {
     // The worker still exists (it waits for this end), but the pass is over.
     FreeThread = nullptr;
     if (OnEnd) {
-        TApplication::RunHandler(OnEnd);
+        TCustomApplication::RunHandler(OnEnd);
     }
 }

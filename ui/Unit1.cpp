@@ -167,7 +167,7 @@ TForm1::TForm1(MainWindowServices services)
     CreateControls();
     CreateComponents();
 
-    TApplication::RunHandler([this] { FormCreate(this); });
+    TCustomApplication::RunHandler([this] { FormCreate(this); });
 }
 
 TForm1::~TForm1() {

@@ -27,7 +27,7 @@ void TTimer::SetEnabled(bool enabled) {
 
 void TTimer::Tick() {
     if (OnTimer) {
-        TApplication::RunHandler([this] { OnTimer(this); });
+        TCustomApplication::RunHandler([this] { OnTimer(this); });
     }
 }
 
@@ -47,13 +47,13 @@ const char *TImageList::Picture(int index) const {
 TTrayIcon::TTrayIcon(TForm &window, std::unique_ptr<NotificationArea> area)
     : window_(window), area_(std::move(area)) {
     area_->OnGesture = [this](NotificationArea::Gesture gesture, TPoint at) {
-        TApplication::RunHandler([this, gesture, at] { HandleGesture(gesture, at); });
+        TCustomApplication::RunHandler([this, gesture, at] { HandleGesture(gesture, at); });
     };
     area_->OnHostLost = [this] {
-        TApplication::RunHandler([this] { HandleHostLost(); });
+        TCustomApplication::RunHandler([this] { HandleHostLost(); });
     };
     area_->OnPlaced = [this](bool placed) {
-        TApplication::RunHandler([this, placed] { HandlePlaced(placed); });
+        TCustomApplication::RunHandler([this, placed] { HandlePlaced(placed); });
     };
 }
 

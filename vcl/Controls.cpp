@@ -99,7 +99,7 @@ void TControl::SetTop(int top) {
 
 void TControl::Click() {
     if (OnClick) {
-        TApplication::RunHandler([this] { OnClick(this); });
+        TCustomApplication::RunHandler([this] { OnClick(this); });
     }
 }
 
@@ -275,7 +275,7 @@ void TTrackBar::SetPageSize(int pageSize) {
 
 void TTrackBar::Changed() {
     if (OnChange) {
-        TApplication::RunHandler([this] { OnChange(this); });
+        TCustomApplication::RunHandler([this] { OnChange(this); });
     }
 }
 

@@ -2,14 +2,8 @@
 
 #include "Controls.h"
 
-#include "Services.h"
-#include "TThread.h"
-
 #include <algorithm>
-#include <exception>
 #include <iterator>
-
-TApplication *Application = nullptr;
 
 TPoint CentredTopLeft(const TRect &area, int outerWidth, int outerHeight) {
     return {area.Left + std::max(0, (area.Width - outerWidth) / 2),
@@ -89,7 +83,7 @@ void TForm::Release() {
 
 void TForm::Showing() {
     if (!Visible() && OnShow) {
-        TApplication::RunHandler([this] { OnShow(this); });
+        TCustomApplication::RunHandler([this] { OnShow(this); });
     }
 }
 
@@ -174,65 +168,24 @@ bool TForm::AccessKeyPressed(char letter) {
 
 void TForm::Closed() {
     if (OnClose) {
-        TApplication::RunHandler([this] { OnClose(this); });
-    }
-}
-
-TApplication::TApplication(std::unique_ptr<TWidgetSet> widgets)
-    : widgets_(std::move(widgets)), errorBox_(&widgets_->StandardErrorBox()) {
-    Application = this;
-    // Called on the worker's thread: the box opens on this one.
-    SetThreadErrorHandler(
-        [this](const std::string &message) { Post([this, message] { Errors().Show(message); }); });
-}
-
-TApplication::~TApplication() {
-    SetThreadErrorHandler({});
-    if (Application == this) {
-        Application = nullptr;
+        TCustomApplication::RunHandler([this] { OnClose(this); });
     }
 }
 
 void TApplication::SetTitle(const std::string &title) {
     title_ = title;
-    widgets_->SetTitle(title);
+    Widgets().SetTitle(title);
 }
 
 void TApplication::SetDesktopFileName(const std::string &id) {
     desktopFileName_ = id;
-    widgets_->SetDesktopFileName(id);
+    Widgets().SetDesktopFileName(id);
 }
 
 void TApplication::SetIcon(std::span<const char *const> drawings) {
-    widgets_->SetIcon(drawings);
+    Widgets().SetIcon(drawings);
 }
 
 int TApplication::Run() {
-    return widgets_->Run();
-}
-
-void TApplication::Post(std::function<void()> call) {
-    widgets_->Post(std::move(call));
-}
-
-void TApplication::RunHandler(const std::function<void()> &handler) {
-    if (Application == nullptr) {
-        handler();
-        return;
-    }
-    try {
-        handler();
-    } catch (...) {
-        Application->ShowCurrentException();
-    }
-}
-
-void TApplication::ShowCurrentException() {
-    try {
-        throw;
-    } catch (const std::exception &error) {
-        errorBox_->Show(error.what());
-    } catch (...) {
-        errorBox_->Show("Unknown error");
-    }
+    return Widgets().Run();
 }

@@ -3,6 +3,7 @@
 // The windows and the application object.
 
 #include "Classes.h"
+#include "CustomApplication.h"
 #include "WidgetSet.h"
 
 #include <functional>
@@ -12,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-class ErrorBox;
 class TControl;
 class TImageList;
 
@@ -102,14 +102,11 @@ private:
     std::vector<TControl *> controls_;
 };
 
-// The application object: its widget set, the one guarded path every event
-// handler runs through, and the one error box.
-class TApplication : public TObject {
+// The application object: what the program tells the desktop about itself
+// and the event loop, over the widget set and the guarded path below it.
+class TApplication : public TCustomApplication {
 public:
-    explicit TApplication(std::unique_ptr<TWidgetSet> widgets);
-    ~TApplication() override;
-
-    [[nodiscard]] TWidgetSet &Widgets() const { return *widgets_; }
+    using TCustomApplication::TCustomApplication;
 
     // What the program tells the desktop about itself, before its first window:
     // the name message boxes and the tray show, the id of its desktop entry,
@@ -123,28 +120,11 @@ public:
 
     // Runs the event loop until the main window closes; the exit status.
     int Run();
-    // Runs `call` on the user-interface thread once it is idle; from any thread.
-    void Post(std::function<void()> call);
-
-    // Runs an event handler: what escapes it is shown in the error box and
-    // the event loop goes on.
-    static void RunHandler(const std::function<void()> &handler);
-    // Shows the error that is being handled (call from a catch block).
-    void ShowCurrentException();
-
-    // Where errors are shown; the back end's box unless a test puts a fake here.
-    void SetErrorBox(ErrorBox &box) { errorBox_ = &box; }
-    [[nodiscard]] ErrorBox &Errors() const { return *errorBox_; }
 
 private:
-    std::unique_ptr<TWidgetSet> widgets_;
-    ErrorBox *errorBox_;
     std::string title_;
     std::string desktopFileName_;
 };
-
-// The application object while it exists.
-extern TApplication *Application;
 
 // Made by the back end the program is linked with; sets Application.
 [[nodiscard]] std::unique_ptr<TApplication> CreateApplication(int &argc, char **argv);

@@ -1,6 +1,7 @@
 #include "Menus.h"
 
-#include "Forms.h"
+#include "CustomApplication.h"
+#include "WidgetSet.h"
 
 void TMenuItem::SetDefault(bool isDefault) {
     default_ = isDefault;
@@ -9,7 +10,7 @@ void TMenuItem::SetDefault(bool isDefault) {
 
 void TMenuItem::Click() {
     if (OnClick) {
-        TApplication::RunHandler([this] { OnClick(this); });
+        TCustomApplication::RunHandler([this] { OnClick(this); });
     }
 }
 

@@ -1,7 +1,7 @@
 #include "QtApplication.h"
 
+#include "CustomApplication.h"
 #include "DesignColors.h"
-#include "Forms.h"
 
 #include <QEvent>
 #include <QStyle>

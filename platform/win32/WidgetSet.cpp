@@ -371,7 +371,7 @@ void WidgetSet::RunOnePosted() {
         call = std::move(posted_.front());
         posted_.pop_front();
     }
-    TApplication::RunHandler(call);
+    TCustomApplication::RunHandler(call);
 }
 
 void WidgetSet::AddForm(Form &form) {

@@ -248,7 +248,7 @@ void CALLBACK EndLoop(HWND /*window*/, UINT /*message*/, UINT_PTR /*id*/, DWORD 
 // ticks of other timers that are due among them.
 void ProcessEvents() {
     const UINT_PTR end = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &EndLoop);
-    (void)Application->Run();
+    (void)Application->Widgets().Run();
     KillTimer(nullptr, end);
 }
 

@@ -359,7 +359,8 @@ TEST(MainWindowStart, AFailureWhileBuildingTheWindowEndsWithNonZeroStatus) {
     services.notificationArea = []() -> std::unique_ptr<NotificationArea> {
         throw std::runtime_error("No notification area");
     };
-    EXPECT_EQ(RunProgram(*Application, std::move(services)), kStartupFailureStatus);
+    EXPECT_EQ(RunProgram(static_cast<TApplication &>(*Application), std::move(services)),
+              kStartupFailureStatus);
     EXPECT_EQ(errors.messages, std::vector<std::string>{"No notification area"});
     EXPECT_EQ(Form1, nullptr);
 }
