@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace {
@@ -61,6 +62,15 @@ void WriteElements(std::byte *block, std::int64_t first, std::int64_t end) noexc
     }
 }
 
+std::string DescribeAllocation(const AllocationOutcome &outcome) {
+    std::string line = "pass: asked for " + std::to_string(outcome.AskedBytes) + " bytes, ";
+    if (outcome.Refusals == 0) {
+        return line + "held them at the first request";
+    }
+    return line + "held " + std::to_string(outcome.HeldBytes) + " after " + std::to_string(outcome.Refusals) +
+           (outcome.Refusals == 1 ? " refused request" : " refused requests");
+}
+
 MemFree::MemFree(const PassSettings &settings, std::shared_ptr<PassSink> sink, ByteHeap &heap)
     : settings_(settings), sink_(std::move(sink)), heap_(heap) {}
 
@@ -81,10 +91,14 @@ void MemFree::Execute() {
 
 void MemFree::AllocateAndFill() {
     std::int64_t elementCount = ElementCountFor(AmountOf(settings_));
+    AllocationOutcome outcome{.AskedBytes = BytesOf(elementCount)};
     while ((MemBlock = heap_.Allocate(BytesOf(elementCount))) == nullptr) {
         elementCount = ShrunkElementCount(elementCount);
+        ++outcome.Refusals;
     }
     const HeldBlock held(heap_, MemBlock, BytesOf(elementCount));
+    outcome.HeldBytes = BytesOf(elementCount);
+    sink_->Allocated(outcome);
 
     const std::int64_t stepSize = StepSizeFor(elementCount);
     std::int64_t next = 0;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // What a pass works on, read once when it begins.
 struct PassSettings {
@@ -14,6 +15,17 @@ struct PassSettings {
     std::int32_t SliderPosition = 1; // TrackBar1.Position
     std::int32_t TotalPhysMB = 1;    // from the start-up baseline
 };
+
+// What the heap granted a pass: the bytes first asked for, the bytes held,
+// and how many requests it refused on the way.
+struct AllocationOutcome {
+    std::uint64_t AskedBytes = 0;
+    std::uint64_t HeldBytes = 0;
+    std::int64_t Refusals = 0;
+};
+
+// The outcome in one line, for a bug report.
+[[nodiscard]] std::string DescribeAllocation(const AllocationOutcome &outcome);
 
 // Where a pass's two outputs go. Both are called on the worker thread; the
 // implementation carries them over to the user-interface thread.
@@ -24,6 +36,8 @@ public:
     PassSink &operator=(const PassSink &) = delete;
     virtual ~PassSink() = default;
 
+    // Once the block is held, before the first tick: for the diagnostic log.
+    virtual void Allocated(const AllocationOutcome & /*outcome*/) {}
     virtual void Tick() = 0;
     // Returns once the end of the pass has been carried out, or once it no
     // longer can be (the window is gone).

@@ -16,6 +16,17 @@ class PassRun::Sink final : public PassSink, public std::enable_shared_from_this
 public:
     Sink(PassRun *owner, Poster post) : owner_(owner), post_(std::move(post)) {}
 
+    void Allocated(const AllocationOutcome &outcome) override {
+        const std::lock_guard lock(mutex_);
+        if (owner_ != nullptr) {
+            post_([self = shared_from_this(), outcome] {
+                if (PassRun *owner = self->Owner()) {
+                    owner->WasAllocated(outcome);
+                }
+            });
+        }
+    }
+
     void Tick() override {
         const std::lock_guard lock(mutex_);
         if (owner_ != nullptr) {
@@ -103,6 +114,12 @@ void PassRun::Start(const PassSettings &settings, ByteHeap &heap) {
 void PassRun::Stop() noexcept {
     if (FreeThread != nullptr) {
         FreeThread->Terminate();
+    }
+}
+
+void PassRun::WasAllocated(const AllocationOutcome &outcome) {
+    if (OnAllocated) {
+        TCustomApplication::RunHandler([this, &outcome] { OnAllocated(outcome); });
     }
 }
 

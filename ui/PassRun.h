@@ -7,11 +7,12 @@
 
 class ByteHeap;
 class MemFree;
+struct AllocationOutcome;
 struct PassSettings;
 
 // The owner of freeing passes and of the worker of the one that runs: starts
 // it, asks it to stop, and hands its ticks and its end to the owner's thread,
-// where OnTick and OnEnd run through the guarded path. The worker waits until
+// where OnAllocated, OnTick and OnEnd run through the guarded path. The worker waits until
 // the handlers of its end have run, then frees itself; once this object is
 // gone, ticks are dropped and the end returns at once, so a pass that
 // outlives its window never touches it and never keeps the program from
@@ -38,11 +39,14 @@ public:
     // From Start until the end of the pass is carried out.
     [[nodiscard]] bool Running() const noexcept { return FreeThread != nullptr; }
 
+    // What the heap granted, before the first tick.
+    std::function<void(const AllocationOutcome &)> OnAllocated;
     std::function<void()> OnTick;
     std::function<void()> OnEnd;
 
 private:
     class Sink;
+    void WasAllocated(const AllocationOutcome &outcome);
     void Ticked();
     void Ended();
 

@@ -144,6 +144,9 @@ MainWindowServices WithDesktopDefaults(MainWindowServices services) {
     if (services.shell == nullptr) {
         services.shell = &Application->Widgets().Shell();
     }
+    if (services.log == nullptr) {
+        services.log = &Application->Widgets().Log();
+    }
     if (services.heap == nullptr) {
         services.heap = &SystemHeap();
     }
@@ -228,6 +231,9 @@ void TForm1::CreateComponents() {
     TrayComp1->OnRestore = Handler(this, &TForm1::TrayComp1Restore);
 
     Pass = Own<PassRun>([](std::function<void()> call) { Application->Post(std::move(call)); });
+    Pass->OnAllocated = [this](const AllocationOutcome &outcome) {
+        services_.log->Write(DescribeAllocation(outcome));
+    };
     Pass->OnTick = [this] {
         GaugeTick();
     };

@@ -24,6 +24,7 @@ struct MainWindowServices {
     std::function<std::unique_ptr<NotificationArea>()> notificationArea;
     ExclamationSound *sound = nullptr;
     ShellOpener *shell = nullptr;
+    DiagnosticLog *log = nullptr; // each pass's allocation
     ByteHeap *heap = nullptr;
     // Ends the program at once with the given status (Exit).
     std::function<void(int)> endProgram;

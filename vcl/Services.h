@@ -43,3 +43,15 @@ public:
 
     virtual void Play() = 0;
 };
+
+// Lines for a bug report on what the program did; silent unless the user
+// switches them on (see the README).
+class DiagnosticLog {
+public:
+    DiagnosticLog() = default;
+    DiagnosticLog(const DiagnosticLog &) = delete;
+    DiagnosticLog &operator=(const DiagnosticLog &) = delete;
+    virtual ~DiagnosticLog() = default;
+
+    virtual void Write(const std::string &line) = 0;
+};

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 
+class DiagnosticLog;
 class ErrorBox;
 class ExclamationSound;
 class NotificationArea;
@@ -273,6 +274,7 @@ public:
     virtual ErrorBox &StandardErrorBox() = 0;
     virtual ShellOpener &Shell() = 0;
     virtual ExclamationSound &Sound() = 0;
+    virtual DiagnosticLog &Log() = 0;
 
     // Runs the event loop until the main window closes; the exit status.
     virtual int Run() = 0;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class DiagnosticLog;
 class ErrorBox;
 class ExclamationSound;
 class NotificationArea;
@@ -15,5 +16,7 @@ class ShellOpener;
 [[nodiscard]] ShellOpener &DesktopShell();
 // The desktop sound theme's "dialog-warning" where it can play, else the toolkit's beep.
 [[nodiscard]] ExclamationSound &DesktopExclamationSound();
+// The program's own lines, under the logging category brevora.program.
+[[nodiscard]] DiagnosticLog &ProgramLog();
 // Our own StatusNotifierItem where a watcher with a host runs, else the XEmbed tray.
 [[nodiscard]] std::unique_ptr<NotificationArea> CreateSystemNotificationArea();

@@ -1,5 +1,27 @@
 #include "Logging.h"
 
+#include "DesktopServices.h"
+#include "Services.h"
+
+#include <QString>
+
 // Warnings only by default: the information messages are for bug reports.
 Q_LOGGING_CATEGORY(lcTray, "brevora.tray", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcSound, "brevora.sound", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcProgram, "brevora.program", QtWarningMsg)
+
+namespace {
+
+class CategoryLog final : public DiagnosticLog {
+public:
+    void Write(const std::string &line) override {
+        qCInfo(lcProgram).noquote() << QString::fromStdString(line);
+    }
+};
+
+} // namespace
+
+DiagnosticLog &ProgramLog() {
+    static CategoryLog log;
+    return log;
+}

@@ -562,6 +562,7 @@ public:
     ErrorBox &StandardErrorBox() override { return MessageErrorBox(); }
     ShellOpener &Shell() override { return DesktopShell(); }
     ExclamationSound &Sound() override { return DesktopExclamationSound(); }
+    DiagnosticLog &Log() override { return ProgramLog(); }
 
     int Run() override { return QApplication::exec(); }
 

@@ -151,6 +151,12 @@ private:
     std::shared_ptr<DesktopCalls> calls_;
 };
 
+// Heard only by a debugger or a debug-output viewer, as Windows programs' traces are.
+class DebugOutputLog final : public DiagnosticLog {
+public:
+    void Write(const std::string &line) override { OutputDebugStringA((line + "\n").c_str()); }
+};
+
 class SystemSound final : public ExclamationSound {
 public:
     explicit SystemSound(std::shared_ptr<DesktopCalls> calls) : calls_(std::move(calls)) {}
@@ -214,7 +220,8 @@ WidgetSet &Widgets() {
     return *current;
 }
 
-WidgetSet::WidgetSet() : errorBox_(std::make_unique<MessageErrorBox>()) {
+WidgetSet::WidgetSet()
+    : errorBox_(std::make_unique<MessageErrorBox>()), log_(std::make_unique<DebugOutputLog>()) {
     const auto desktop = std::make_shared<DesktopCalls>();
     shell_ = std::make_unique<SystemShell>(desktop);
     sound_ = std::make_unique<SystemSound>(desktop);
@@ -294,6 +301,10 @@ ShellOpener &WidgetSet::Shell() {
 
 ExclamationSound &WidgetSet::Sound() {
     return *sound_;
+}
+
+DiagnosticLog &WidgetSet::Log() {
+    return *log_;
 }
 
 int WidgetSet::Run() {

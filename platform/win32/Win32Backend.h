@@ -111,6 +111,7 @@ public:
     ErrorBox &StandardErrorBox() override;
     ShellOpener &Shell() override;
     ExclamationSound &Sound() override;
+    DiagnosticLog &Log() override;
 
     int Run() override;
     void Post(std::function<void()> call) override;
@@ -157,6 +158,7 @@ private:
     std::vector<const char *> icon_;
     std::unique_ptr<ShellOpener> shell_;
     std::unique_ptr<ExclamationSound> sound_;
+    std::unique_ptr<DiagnosticLog> log_;
 };
 
 [[nodiscard]] WidgetSet &Widgets();

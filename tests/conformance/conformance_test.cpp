@@ -205,7 +205,7 @@ TEST_F(MainWindow, StopWhileAllocatingEndsWithoutTicks) {
     EXPECT_EQ(W().CGauge1->Progress(), 37); // the end's refresh, no tick before it
 }
 
-TEST_F(MainWindow, AManualPassSaysWhatItAttempts) {
+TEST_F(MainWindow, AManualPassSaysWhatItAttemptsAndLogsWhatItHeld) {
     ClickControl(*W().ManualFree);
     ASSERT_TRUE(ShownControlOf(*W().TrackBar1).Enabled);
     SlideTo(*W().TrackBar1, 64);
@@ -216,6 +216,8 @@ TEST_F(MainWindow, AManualPassSaysWhatItAttempts) {
     ASSERT_TRUE(WaitForStandby());
     EXPECT_TRUE(ShownControlOf(*W().TrackBar1).Enabled); // manual mode is still chosen
     EXPECT_TRUE(W().ManualFree->Checked());
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"pass: asked for 67108860 bytes, held them at the first request"});
 }
 
 TEST_F(MainWindow, OnlyTheExactGoCaptionStartsAPass) {

@@ -34,6 +34,7 @@ struct MainWindowFixture {
         };
         services.sound = &sound;
         services.shell = &shell;
+        services.log = &log;
         services.heap = &heap;
         services.endProgram = [this](int status) {
             endedWith = status;
@@ -52,6 +53,7 @@ struct MainWindowFixture {
     FakeMemory memory;
     CountingSound sound;
     RecordingShell shell;
+    RecordingLog log;
     GatedHeap heap;
     RecordingErrorBox errors;
     ErrorBoxInUse errorsInUse{errors};

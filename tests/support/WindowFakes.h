@@ -35,6 +35,12 @@ public:
     std::vector<Call> calls;
 };
 
+class RecordingLog final : public DiagnosticLog {
+public:
+    void Write(const std::string &line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
 class RecordingErrorBox final : public ErrorBox {
 public:
     void Show(const std::string &message) override { messages.push_back(message); }

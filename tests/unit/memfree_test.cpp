@@ -90,6 +90,10 @@ private:
 // Records the outputs in order; End wakes the test.
 class RecordingSink final : public PassSink {
 public:
+    void Allocated(const AllocationOutcome &outcome) override {
+        allocations.push_back(outcome);
+        ticksBeforeAllocated = ticks;
+    }
     void Tick() override {
         ++ticks;
         events.push_back('t');
@@ -113,6 +117,8 @@ public:
 
     int ticks = 0;
     std::string events;
+    std::vector<AllocationOutcome> allocations;
+    int ticksBeforeAllocated = -1;
     std::function<void(int)> onTick;
 
 private:
@@ -211,6 +217,25 @@ TEST(Pass, EachFailedRequestAsksForOneMegabyteLess) {
     EXPECT_EQ(heap.WrittenElements(), held / 100 * 100);
     EXPECT_EQ(heap.released.at(0).second, 10U * held);
     EXPECT_EQ(sink->ticks, 100);
+    ASSERT_EQ(sink->allocations.size(), 1U);
+    EXPECT_EQ(sink->allocations[0].AskedBytes, 8388600U);
+    EXPECT_EQ(sink->allocations[0].HeldBytes, 10U * held);
+    EXPECT_EQ(sink->allocations[0].Refusals, kFailures);
+    EXPECT_EQ(sink->ticksBeforeAllocated, 0);
+}
+
+TEST(Pass, DescribesWhatTheHeapGranted) {
+    const struct {
+        AllocationOutcome outcome;
+        const char *line;
+    } cases[] = {
+        {{1048570, 1048570, 0}, "pass: asked for 1048570 bytes, held them at the first request"},
+        {{1048570, 0, 1}, "pass: asked for 1048570 bytes, held 0 after 1 refused request"},
+        {{8388600, 3145700, 5}, "pass: asked for 8388600 bytes, held 3145700 after 5 refused requests"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(DescribeAllocation(c.outcome), c.line);
+    }
 }
 
 TEST(Pass, RequestsNeverFallBelowZeroElements) {

@@ -199,6 +199,7 @@ public:
     ErrorBox &StandardErrorBox() override { return errors; }
     ShellOpener &Shell() override { return shell; }
     ExclamationSound &Sound() override { return sound; }
+    DiagnosticLog &Log() override { return log; }
     int Run() override { return 0; }
     void SetTitle(const std::string & /*title*/) override {}
     void SetDesktopFileName(const std::string & /*id*/) override {}
@@ -221,6 +222,7 @@ public:
     RecordingErrorBox errors;
     RecordingShell shell;
     CountingSound sound;
+    RecordingLog log;
 };
 
 class Window final : public TForm {
