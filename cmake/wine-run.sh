@@ -2,7 +2,8 @@
 # Runs a Windows console program under wine with a private prefix:
 #   wine-run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
 # The prefix is made once, under a lock, so that tests started together do
-# not each try to create it. No display is needed; programs with windows set
+# not each try to create it; it is a copy of a prefix booted once beside it
+# (wineprefix-template), as a boot takes seconds and a copy a fraction of one. No display is needed; programs with windows set
 # WINE_KEEP_DISPLAY=1 to show them on $DISPLAY. BREVORA_WINE_DPI sets the
 # prefix's resolution (LogPixels) when it is made; 96 when unset.
 set -euo pipefail
@@ -30,26 +31,36 @@ if [[ -z "${WINE_KEEP_DISPLAY:-}" ]]; then
 fi
 unset WAYLAND_DISPLAY
 
+wineserver=$(dirname "$wine")/wineserver
+[[ -x "$wineserver" ]] || wineserver=wineserver
+template=$(dirname "$prefix")/wineprefix-template
 mkdir -p "$(dirname "$prefix")"
 (
   flock 9
   if [[ ! -f "$prefix/system.reg" ]]; then
-    "$wine" wineboot --init >/dev/null 2>&1
-    wineserver=$(dirname "$wine")/wineserver
-    [[ -x "$wineserver" ]] || wineserver=wineserver
-    "$wineserver" --wait 2>/dev/null || true
+    (
+      flock 8
+      if [[ ! -f "$template/system.reg" ]]; then
+        rm -rf "$template"
+        WINEPREFIX=$template "$wine" wineboot --init >/dev/null 2>&1
+        WINEPREFIX=$template "$wineserver" --wait 2>/dev/null || true
+        # Wine's own faces (MS Sans Serif, Tahoma: Debian package fonts-wine)
+        # where its programs look for them; elsewhere every face falls back
+        # to one sans.
+        fonts=$template/drive_c/windows/Fonts
+        if [[ -d /usr/share/wine/fonts && -d "$fonts" ]]; then
+          ln -sf /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
+        fi
+      fi
+    ) 8>"$template.lock"
+    rm -rf "$prefix"
+    cp -a "$template" "$prefix"
     if [[ -n "${BREVORA_WINE_DPI:-}" ]]; then
       for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
         "$wine" reg add "$key" /v LogPixels /t REG_DWORD /d "$BREVORA_WINE_DPI" /f >/dev/null 2>&1
       done
       "$wineserver" --wait 2>/dev/null || true
     fi
-  fi
-  # Wine's own faces (MS Sans Serif, Tahoma: Debian package fonts-wine) where
-  # its programs look for them; elsewhere every face falls back to one sans.
-  fonts=$prefix/drive_c/windows/Fonts
-  if [[ -d /usr/share/wine/fonts && -d "$fonts" && ! -e "$fonts/sserife.fon" ]]; then
-    ln -sf /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
   fi
 ) 9>"$prefix.lock"
 

@@ -20,14 +20,29 @@ FOLLOWERS=()
 # Commands run first when the test ends, while what they ask still runs.
 BEFORE_CLEANUP=()
 
+# Ends the processes "$@": asked first (a stopped one is woken to hear it),
+# killed if they have not ended 5 s later. A host that hangs in its own exit
+# never holds the test.
+end_processes() {
+  local pid i
+  for pid in "$@"; do
+    kill -CONT "$pid" 2>/dev/null || true
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "$@"; do
+    for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
 cleanup() {
   local pid i hook
   for hook in "${BEFORE_CLEANUP[@]}"; do eval "$hook" || true; done
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  # Some are not our children (started through setpriv): give them 5 s to
-  # end on their own before they are killed.
-  for pid in "${PIDS[@]}" "${FOLLOWERS[@]}"; do
+  end_processes "${PIDS[@]}"
+  # Some are not our children (started through setpriv): they end by
+  # themselves within 5 s, or are killed.
+  for pid in "${FOLLOWERS[@]}"; do
     for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null || true
   done
@@ -421,8 +436,7 @@ xfce_panel_icon_square() {
 
 # Ends the panel; its tray plug-in, which owns the watcher, goes with it.
 stop_xfce_panel() {
-  kill "$PANEL" 2>/dev/null || true
-  wait "$PANEL" 2>/dev/null || true
+  end_processes "$PANEL"
   wait_until bus_has_no_owner "$SNI_WATCHER" || fail "the watcher stayed on the bus after the panel ended"
 }
 

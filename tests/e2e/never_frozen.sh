@@ -190,20 +190,14 @@ case_failed() { check_failed "$SERVICE, $ACTION: $*"; }
 # Ends the case: the figures checked, the program and the case's services
 # ended, the table's line printed.
 end_case() {
-  local pid
   end_watch
   ((PING_WAIT_MS <= PING_BOUND_MS)) ||
     case_failed "a ping waited $PING_WAIT_MS ms for its answer (bound $PING_BOUND_MS ms)"
   ((REFRESH_GAP_MS <= REFRESH_BOUND_MS)) ||
     case_failed "the status line went $REFRESH_GAP_MS ms without a refresh (bound $REFRESH_BOUND_MS ms)"
   [[ -s "$WORK/err" ]] && case_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
-  kill "$APP" 2>/dev/null || true
-  wait "$APP" 2>/dev/null || true
-  for pid in "$@"; do
-    kill -CONT "$pid" 2>/dev/null || true
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  end_processes "$APP"
+  end_processes "$@"
   printf '%-34s | %-44s | %5s ms (wait %5s) | %5s ms | %s | %s\n' "$SERVICE" "$ACTION" \
     "$PING_GAP_MS" "$PING_WAIT_MS" "$REFRESH_GAP_MS" "$SAW" "$BOUND" | tee -a "$TABLE"
 }

@@ -39,6 +39,9 @@ launcher=/usr/libexec/at-spi-bus-launcher
 "${AS_USER[@]}" "$launcher" --launch-immediately >/dev/null 2>&1 &
 PIDS+=($!)
 wait_until "${AS_USER[@]}" pactl info || fail "PulseAudio did not start: $(cat "$WORK/session.log")"
+# The session ends with its sound server: dbus-run-session then takes its bus
+# down, and nothing of the test user is left running.
+BEFORE_CLEANUP+=("$(printf '%q ' "${AS_USER[@]}") pulseaudio --kill >/dev/null 2>&1")
 
 # One Orca for the test user, stopped by its pid.
 "${AS_USER[@]}" GTK_USE_PORTAL=0 orca --user-prefs="$ORCA_HOME/prefs" --debug-file="$ORCA_HOME/orca.log" \
