@@ -5,10 +5,10 @@
 // are interleaved round by round: a slow spell of the host then spreads over
 // every column instead of spoiling one. The spread is printed next to the
 // median so that a ratio can be judged against it.
-#include "Heap.h"
-#include "JoinedThread.h"
-#include "MemFree.h"
-#include "WaitingPassSink.h"
+#include "freeing/MemFree.h"
+#include "platform/core/Heap.h"
+#include "tests/support/JoinedThread.h"
+#include "tests/support/WaitingPassSink.h"
 
 #include <algorithm>
 #include <array>

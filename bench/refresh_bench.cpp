@@ -1,10 +1,10 @@
 // Cost of one status refresh (Timer1Timer) of the real main window, offscreen,
 // with the real memory source; and of ComputeStatus alone.
-#include "Baseline.h"
-#include "Components.h"
-#include "Forms.h"
-#include "Status.h"
-#include "Unit1.h"
+#include "monitor/Baseline.h"
+#include "monitor/Status.h"
+#include "ui/Unit1.h"
+#include "vcl/Components.h"
+#include "vcl/Forms.h"
 
 #include <QApplication>
 

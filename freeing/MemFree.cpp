@@ -1,4 +1,4 @@
-#include "MemFree.h"
+#include "freeing/MemFree.h"
 
 #include <cstring>
 #include <exception>

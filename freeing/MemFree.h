@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Heap.h"
-#include "TThread.h"
+#include "platform/core/Heap.h"
+#include "platform/core/TThread.h"
 
 #include <array>
 #include <cstddef>

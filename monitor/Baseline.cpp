@@ -1,4 +1,4 @@
-#include "Baseline.h"
+#include "monitor/Baseline.h"
 
 Baseline ComputeBaseline(const MEMORYSTATUS &snapshot) {
     Baseline baseline;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MemoryStatus.h"
+#include "platform/core/MemoryStatus.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Baseline.h"
-#include "Colors.h"
+#include "monitor/Baseline.h"
+#include "platform/core/Colors.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "ui/CommandLine.h"
 
-#include "InformationOptions.h"
+#include "ui/InformationOptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

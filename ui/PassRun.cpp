@@ -1,8 +1,8 @@
-#include "PassRun.h"
+#include "ui/PassRun.h"
 
-#include "CustomApplication.h"
-#include "MainWindowTexts.h"
-#include "MemFree.h"
+#include "freeing/MemFree.h"
+#include "ui/MainWindowTexts.h"
+#include "vcl/CustomApplication.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes.h"
+#include "vcl/Classes.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "Program.h"
+#include "ui/Program.h"
 
-#include "Forms.h"
-#include "Pictures.h"
-#include "ProgramTexts.h"
+#include "resources/Pictures.h"
+#include "ui/ProgramTexts.h"
+#include "vcl/Forms.h"
 
 #include <cstdlib>
 

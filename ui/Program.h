@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 // Exit status when the main window cannot be built.
 inline constexpr int kStartupFailureStatus = 1;

@@ -1,15 +1,15 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "FormTable.h"
-#include "Heap.h"
-#include "MainWindowTexts.h"
-#include "MemFree.h"
-#include "PassRun.h"
-#include "Pictures.h"
-#include "Status.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "freeing/MemFree.h"
+#include "monitor/Status.h"
+#include "platform/core/Heap.h"
+#include "resources/Pictures.h"
+#include "ui/MainWindowTexts.h"
+#include "ui/PassRun.h"
+#include "ui/info/Unit2.h"
+#include "ui/info/Unit3.h"
+#include "ui/info/Unit4.h"
+#include "vcl/FormTable.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Baseline.h"
-#include "Components.h"
-#include "Controls.h"
-#include "FormTable.h"
-#include "Forms.h"
-#include "MemoryStatus.h"
-#include "Menus.h"
-#include "Services.h"
+#include "monitor/Baseline.h"
+#include "platform/core/MemoryStatus.h"
+#include "vcl/Components.h"
+#include "vcl/Controls.h"
+#include "vcl/FormTable.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+#include "vcl/Services.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "Forms.h"
-#include "InformationOptions.h"
-#include "Program.h"
+#include "ui/InformationOptions.h"
+#include "ui/Program.h"
+#include "vcl/Forms.h"
 
 #include <cstdio>
 

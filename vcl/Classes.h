@@ -3,7 +3,7 @@
 // The basic types of the class library the windows are written against. No
 // toolkit header: a back end (platform/qt, platform/win32) maps them.
 
-#include "Colors.h"
+#include "platform/core/Colors.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "Components.h"
+#include "vcl/Components.h"
 
-#include "Forms.h"
-#include "Menus.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 #include <utility>
 

@@ -3,8 +3,8 @@
 // The components without a window of their own: TTimer, TImageList and the
 // notification-area icon TTrayIcon with the desktop's notification area it uses.
 
-#include "Classes.h"
-#include "WidgetSet.h"
+#include "vcl/Classes.h"
+#include "vcl/WidgetSet.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "Controls.h"
+#include "vcl/Controls.h"
 
-#include "Forms.h"
+#include "vcl/Forms.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,8 @@
 // rule of its kind, and hands what is to be shown to its peer, the back
 // end's control; the peer reports what the user did.
 
-#include "Classes.h"
-#include "WidgetSet.h"
+#include "vcl/Classes.h"
+#include "vcl/WidgetSet.h"
 
 #include <memory>
 #include <string>

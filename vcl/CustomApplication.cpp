@@ -1,8 +1,8 @@
-#include "CustomApplication.h"
+#include "vcl/CustomApplication.h"
 
-#include "Services.h"
-#include "TThread.h"
-#include "WidgetSet.h"
+#include "platform/core/TThread.h"
+#include "vcl/Services.h"
+#include "vcl/WidgetSet.h"
 
 #include <exception>
 #include <string>

@@ -5,7 +5,7 @@
 // event handler runs through. It stands below the forms, so that a control
 // reaches the application without knowing the windows.
 
-#include "Classes.h"
+#include "vcl/Classes.h"
 
 #include <functional>
 #include <memory>

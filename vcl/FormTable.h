@@ -4,10 +4,10 @@
 // size, text, look), read by one builder. The kind is the type of the form's
 // member the row fills.
 
-#include "Classes.h"
-#include "Controls.h"
-#include "Forms.h"
-#include "Menus.h"
+#include "vcl/Classes.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 #include <span>
 #include <type_traits>

@@ -1,6 +1,6 @@
-#include "Forms.h"
+#include "vcl/Forms.h"
 
-#include "Controls.h"
+#include "vcl/Controls.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,9 +2,9 @@
 
 // The windows and the application object.
 
-#include "Classes.h"
-#include "CustomApplication.h"
-#include "WidgetSet.h"
+#include "vcl/Classes.h"
+#include "vcl/CustomApplication.h"
+#include "vcl/WidgetSet.h"
 
 #include <functional>
 #include <memory>

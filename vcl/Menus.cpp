@@ -1,7 +1,7 @@
-#include "Menus.h"
+#include "vcl/Menus.h"
 
-#include "CustomApplication.h"
-#include "WidgetSet.h"
+#include "vcl/CustomApplication.h"
+#include "vcl/WidgetSet.h"
 
 void TMenuItem::SetDefault(bool isDefault) {
     default_ = isDefault;

@@ -2,8 +2,8 @@
 
 // Menus: the main menu bar of a window and pop-up menus.
 
-#include "Classes.h"
-#include "WidgetSet.h"
+#include "vcl/Classes.h"
+#include "vcl/WidgetSet.h"
 
 #include <memory>
 #include <string>

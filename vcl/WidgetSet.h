@@ -7,7 +7,7 @@
 // TRadioButton::UserChecked, TTrackBar::UserMoved, TMenuItem::Click,
 // TTimer::Tick, TForm::Closed).
 
-#include "Classes.h"
+#include "vcl/Classes.h"
 
 #include <functional>
 #include <memory>

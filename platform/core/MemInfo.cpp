@@ -1,6 +1,6 @@
-#include "MemInfo.h"
+#include "platform/core/MemInfo.h"
 
-#include "Numbers.h"
+#include "platform/core/Numbers.h"
 
 #include <array>
 #include <utility>

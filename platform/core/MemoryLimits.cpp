@@ -1,6 +1,6 @@
-#include "MemoryLimits.h"
+#include "platform/core/MemoryLimits.h"
 
-#include "Numbers.h"
+#include "platform/core/Numbers.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MemInfo.h"
+#include "platform/core/MemInfo.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "MemInfo.h"
-#include "MemoryStatus.h"
-#include "Numbers.h"
+#include "platform/core/MemInfo.h"
+#include "platform/core/MemoryStatus.h"
+#include "platform/core/Numbers.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "MemInfo.h"
-#include "MemoryStatus.h"
+#include "platform/core/MemInfo.h"
+#include "platform/core/MemoryStatus.h"
 
 void GlobalMemoryStatus(MEMORYSTATUS &status) {
     status = MemoryStatusFromMemInfo(ReadSmallFile(kMemInfoPath));

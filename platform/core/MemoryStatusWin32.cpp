@@ -1,4 +1,4 @@
-#include "MemoryStatusWin32.h"
+#include "platform/core/MemoryStatusWin32.h"
 
 // <windows.h> declares its own MEMORYSTATUS and GlobalMemoryStatus, so it
 // stays in the query's unit.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MemoryStatus.h"
-#include "Numbers.h"
-#include "WindowsMemoryQuery.h"
+#include "platform/core/MemoryStatus.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/WindowsMemoryQuery.h"
 
 // The 32-bit record from the 64-bit figures. Figures over 4 GB saturate at
 // 4294967295, where the legacy GlobalMemoryStatus wraps them or reports -1.

@@ -1,7 +1,7 @@
-#include "OomScoreGuard.h"
+#include "platform/core/OomScoreGuard.h"
 
-#include "MemInfo.h"
-#include "Numbers.h"
+#include "platform/core/MemInfo.h"
+#include "platform/core/Numbers.h"
 
 #include <cstdio>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "Heap.h"
-#include "MemoryLimits.h"
-#include "OomScoreGuard.h"
+#include "platform/core/Heap.h"
+#include "platform/core/MemoryLimits.h"
+#include "platform/core/OomScoreGuard.h"
 
 #include <sys/mman.h>
 

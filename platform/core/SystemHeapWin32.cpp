@@ -1,6 +1,6 @@
-#include "SystemHeapWin32.h"
-#include "Heap.h"
-#include "WindowsMemoryQuery.h"
+#include "platform/core/SystemHeapWin32.h"
+#include "platform/core/Heap.h"
+#include "platform/core/WindowsMemoryQuery.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

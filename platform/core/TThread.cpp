@@ -1,4 +1,4 @@
-#include "TThread.h"
+#include "platform/core/TThread.h"
 
 #include <condition_variable>
 #include <cstdio>

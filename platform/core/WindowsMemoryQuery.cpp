@@ -1,4 +1,4 @@
-#include "WindowsMemoryQuery.h"
+#include "platform/core/WindowsMemoryQuery.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -1,6 +1,6 @@
-#include "Accessibility.h"
+#include "platform/qt/Accessibility.h"
 
-#include "StaticTextWidget.h"
+#include "platform/qt/StaticTextWidget.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,7 +1,7 @@
-#include "DBusMenuExporter.h"
+#include "platform/qt/DBusMenuExporter.h"
 
-#include "DBusStructure.h"
-#include "dbusmenuadaptor.h"
+#include "platform/qt/DBusStructure.h"
+#include "platform/qt/dbusmenuadaptor.h"
 
 #include <QAction>
 #include <QDBusError>

@@ -1,7 +1,7 @@
-#include "DesktopServices.h"
-#include "Services.h"
+#include "platform/qt/DesktopServices.h"
+#include "vcl/Services.h"
 
-#include "ErrorText.h"
+#include "platform/core/ErrorText.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "DesktopServices.h"
-#include "Logging.h"
-#include "Services.h"
+#include "platform/qt/DesktopServices.h"
+#include "platform/qt/Logging.h"
+#include "vcl/Services.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -1,9 +1,9 @@
-#include "FormWindows.h"
+#include "platform/qt/FormWindows.h"
 
-#include "Accessibility.h"
-#include "Fonts.h"
-#include "Forms.h"
-#include "QtPeers.h"
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/QtPeers.h"
+#include "vcl/Forms.h"
 
 #include <QApplication>
 #include <QGuiApplication>

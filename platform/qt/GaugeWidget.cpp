@@ -1,7 +1,7 @@
-#include "GaugeWidget.h"
+#include "platform/qt/GaugeWidget.h"
 
-#include "Controls.h"
-#include "DesignColors.h"
+#include "platform/qt/DesignColors.h"
+#include "vcl/Controls.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Colors.h"
+#include "platform/core/Colors.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "IconSizes.h"
+#include "platform/qt/IconSizes.h"
 
-#include "QtPeers.h"
+#include "platform/qt/QtPeers.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "ImageWidget.h"
+#include "platform/qt/ImageWidget.h"
 
 #include <QMouseEvent>
 

@@ -1,7 +1,7 @@
-#include "Logging.h"
+#include "platform/qt/Logging.h"
 
-#include "DesktopServices.h"
-#include "Services.h"
+#include "platform/qt/DesktopServices.h"
+#include "vcl/Services.h"
 
 #include <QString>
 

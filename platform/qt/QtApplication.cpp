@@ -1,7 +1,7 @@
-#include "QtApplication.h"
+#include "platform/qt/QtApplication.h"
 
-#include "CustomApplication.h"
-#include "DesignColors.h"
+#include "platform/qt/DesignColors.h"
+#include "vcl/CustomApplication.h"
 
 #include <QEvent>
 #include <QStyle>

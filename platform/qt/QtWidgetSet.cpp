@@ -1,22 +1,22 @@
 // The Qt back end of the class library: one peer class per kind of object,
 // each over the Qt widget that draws it, and the widget set that makes them.
 
-#include "QtPeers.h"
+#include "platform/qt/QtPeers.h"
 
-#include "Accessibility.h"
-#include "Components.h"
-#include "Controls.h"
-#include "DesignColors.h"
-#include "DesktopServices.h"
-#include "Fonts.h"
-#include "FormWindows.h"
-#include "Forms.h"
-#include "GaugeWidget.h"
-#include "IconSizes.h"
-#include "ImageWidget.h"
-#include "Menus.h"
-#include "QtApplication.h"
-#include "StaticTextWidget.h"
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/DesignColors.h"
+#include "platform/qt/DesktopServices.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/FormWindows.h"
+#include "platform/qt/GaugeWidget.h"
+#include "platform/qt/IconSizes.h"
+#include "platform/qt/ImageWidget.h"
+#include "platform/qt/QtApplication.h"
+#include "platform/qt/StaticTextWidget.h"
+#include "vcl/Components.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 #include <QAction>
 #include <QFontMetricsF>

@@ -1,5 +1,5 @@
-#include "DesktopServices.h"
-#include "Services.h"
+#include "platform/qt/DesktopServices.h"
+#include "vcl/Services.h"
 
 #include <QProcess>
 #include <QString>

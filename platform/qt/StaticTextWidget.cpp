@@ -1,6 +1,6 @@
-#include "StaticTextWidget.h"
+#include "platform/qt/StaticTextWidget.h"
 
-#include "Controls.h"
+#include "vcl/Controls.h"
 
 #include <QMouseEvent>
 

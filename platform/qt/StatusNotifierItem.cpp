@@ -1,9 +1,9 @@
-#include "StatusNotifierItem.h"
+#include "platform/qt/StatusNotifierItem.h"
 
-#include "Components.h"
-#include "DBusMenuExporter.h"
-#include "DBusStructure.h"
-#include "statusnotifieritemadaptor.h"
+#include "platform/qt/DBusMenuExporter.h"
+#include "platform/qt/DBusStructure.h"
+#include "platform/qt/statusnotifieritemadaptor.h"
+#include "vcl/Components.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

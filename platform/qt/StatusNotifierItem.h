@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatusNotifierTypes.h"
+#include "platform/qt/StatusNotifierTypes.h"
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>

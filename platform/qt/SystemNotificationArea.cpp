@@ -1,10 +1,10 @@
-#include "Components.h"
-#include "DesktopServices.h"
-#include "Logging.h"
-#include "Menus.h"
-#include "QtPeers.h"
-#include "StatusNotifierItem.h"
-#include "XEmbedTray.h"
+#include "platform/qt/DesktopServices.h"
+#include "platform/qt/Logging.h"
+#include "platform/qt/QtPeers.h"
+#include "platform/qt/StatusNotifierItem.h"
+#include "platform/qt/XEmbedTray.h"
+#include "vcl/Components.h"
+#include "vcl/Menus.h"
 
 #include <QDeadlineTimer>
 #include <QIcon>

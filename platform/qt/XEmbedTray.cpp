@@ -1,4 +1,4 @@
-#include "XEmbedTray.h"
+#include "platform/qt/XEmbedTray.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

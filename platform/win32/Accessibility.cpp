@@ -1,6 +1,6 @@
 // What screen readers are told beyond what a control says itself: names,
 // links and decorations, as annotations of the control's window.
-#include "Win32Backend.h"
+#include "platform/win32/Win32Backend.h"
 
 #include <initguid.h> // defines the property identifiers of oleacc.h here
 

@@ -3,11 +3,11 @@
 // kind. All are children of the form's window, a group box's at its place; a
 // later one lies above an earlier one. The class library keeps every
 // property; these only show it and report what the user did.
-#include "Win32Backend.h"
+#include "platform/win32/Win32Backend.h"
 
-#include "Controls.h"
-#include "Forms.h"
-#include "Win32Peers.h"
+#include "platform/win32/Win32Peers.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
 
 #include <algorithm>
 #include <cmath>

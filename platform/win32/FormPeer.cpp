@@ -2,12 +2,12 @@
 // monitor's resolution, with the keyboard handling of a dialog box: Tab in
 // the form's order, the default button, and the focus kept
 // across activations.
-#include "Win32Backend.h"
+#include "platform/win32/Win32Backend.h"
 
-#include "Components.h"
-#include "Controls.h"
-#include "Forms.h"
-#include "Win32Peers.h"
+#include "platform/win32/Win32Peers.h"
+#include "vcl/Components.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Menus: the form's menu bar and pop-up menus, with their "&" letters; each
 // command item sends WM_COMMAND with its own identifier to the form.
-#include "Win32Backend.h"
+#include "platform/win32/Win32Backend.h"
 
-#include "Menus.h"
-#include "Win32Peers.h"
+#include "platform/win32/Win32Peers.h"
+#include "vcl/Menus.h"
 
 namespace win32 {
 

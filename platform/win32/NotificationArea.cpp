@@ -4,7 +4,7 @@
 // the taskbar's answer, however long its thread is stuck: the calls go out in
 // order from a thread of the area's own, and the answer to an add comes back
 // to the window.
-#include "Win32Backend.h"
+#include "platform/win32/Win32Backend.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // Pixels at the monitor's resolution, fonts, colours, and the pictures the
 // build compiled into the program's resources under their names.
-#include "Win32Backend.h"
+#include "platform/win32/Win32Backend.h"
 
 #include <algorithm>
 #include <map>

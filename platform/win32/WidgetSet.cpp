@@ -1,11 +1,11 @@
 // The Win32 widget set: the message loop, calls posted from any thread, the
 // timers, and the desktop's services (error box, shell, sound).
-#include "Win32Backend.h"
+#include "platform/win32/Win32Backend.h"
 
-#include "Controls.h"
-#include "ErrorText.h"
-#include "Forms.h"
-#include "Win32Peers.h"
+#include "platform/core/ErrorText.h"
+#include "platform/win32/Win32Peers.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
 
 #include <objbase.h>
 

@@ -3,12 +3,12 @@
 // The peers of the Win32 back end and the widget set that makes them; shared
 // by the back end's files only.
 
-#include "Win32Api.h"
+#include "platform/win32/Win32Api.h"
 
-#include "Classes.h"
-#include "Components.h"
-#include "Services.h"
-#include "WidgetSet.h"
+#include "vcl/Classes.h"
+#include "vcl/Components.h"
+#include "vcl/Services.h"
+#include "vcl/WidgetSet.h"
 
 #include <deque>
 #include <functional>

@@ -3,7 +3,7 @@
 // The Win32 objects behind the class library's objects, for tests that drive
 // the real windows with messages.
 
-#include "Win32Api.h"
+#include "platform/win32/Win32Api.h"
 
 class TControl;
 class TForm;

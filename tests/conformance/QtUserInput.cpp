@@ -1,12 +1,12 @@
 // The user's input and what is shown, through Qt: mouse and key events sent
 // as QTest sends them, read back from the widgets.
-#include "UserInput.h"
+#include "tests/conformance/UserInput.h"
 
-#include "Controls.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "QtPeers.h"
-#include "StaticTextWidget.h"
+#include "platform/qt/QtPeers.h"
+#include "platform/qt/StaticTextWidget.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

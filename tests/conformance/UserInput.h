@@ -5,8 +5,8 @@
 // one side, the controls' own messages through Win32 on the other. The
 // conformance suite is written once against these and the class library.
 
-#include "Classes.h"
-#include "Forms.h"
+#include "vcl/Classes.h"
+#include "vcl/Forms.h"
 
 #include <functional>
 #include <string>

@@ -1,13 +1,13 @@
 // The user's input and what is shown, through Win32: the messages a click, a
 // key or a menu choice sends, handled by the back end's own message loop, and
 // the controls read back with their own messages.
-#include "UserInput.h"
+#include "tests/conformance/UserInput.h"
 
-#include "Controls.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "Win32Peers.h"
-#include "Win32Testing.h"
+#include "platform/win32/Win32Peers.h"
+#include "tests/win32/Win32Testing.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 #include <oleacc.h>
 

@@ -3,21 +3,21 @@
 // class library and from what the back end shows. The designed tables are
 // read from the windows themselves.
 
-#include "UserInput.h"
+#include "tests/conformance/UserInput.h"
 
-#include "Components.h"
-#include "DesignedRows.h"
-#include "ErrorText.h"
-#include "FormTable.h"
-#include "MainWindowFixture.h"
-#include "MainWindowTexts.h"
-#include "PassRun.h"
-#include "Program.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "WindowFakes.h"
+#include "platform/core/ErrorText.h"
+#include "tests/support/DesignedRows.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/WindowFakes.h"
+#include "ui/MainWindowTexts.h"
+#include "ui/PassRun.h"
+#include "ui/Program.h"
+#include "ui/Unit1.h"
+#include "ui/info/Unit2.h"
+#include "ui/info/Unit3.h"
+#include "ui/info/Unit4.h"
+#include "vcl/Components.h"
+#include "vcl/FormTable.h"
 
 #include <gtest/gtest.h>
 

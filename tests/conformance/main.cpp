@@ -1,5 +1,5 @@
 // The application object the conformance suite's windows are made in.
-#include "Forms.h"
+#include "vcl/Forms.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
  *   key CODE 1|0      press or release a key (evdev codes: KEY_LEFTALT is 56)
  *   pause MS          wait, so that the compositor delivers what came before
  * Exits 1 when the compositor offers no fake input, 2 on bad arguments. */
-#include "fake-input-client-protocol.h"
+#include "tests/e2e/fake-input-client-protocol.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 // libFuzzer target: the cgroup readers behind the heap's limit. The input is
 // split at NUL bytes into mountinfo, /proc/self/cgroup and the text every
 // cgroup file reads as.
-#include "MemoryLimits.h"
+#include "platform/core/MemoryLimits.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // libFuzzer target: the /proc/meminfo parser and the record built from it.
-#include "MemInfo.h"
-#include "MemoryStatus.h"
+#include "platform/core/MemInfo.h"
+#include "platform/core/MemoryStatus.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // A window's table read back with the controls it made, so that tests check
 // the live window against the window's own design instead of a copy of it.
 
-#include "FormTable.h"
+#include "vcl/FormTable.h"
 
 #include <variant>
 #include <vector>

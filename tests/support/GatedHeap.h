@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Heap.h"
+#include "platform/core/Heap.h"
 
 #include <condition_variable>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TThread.h"
+#include "platform/core/TThread.h"
 
 // A thread that does not free itself, owned by value or by pointer: its
 // destruction asks it to stop and waits for Execute to return before any part

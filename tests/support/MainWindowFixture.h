@@ -3,10 +3,10 @@
 // A main window over the stand-ins of WindowFakes.h, with what they
 // recorded; no toolkit, for the window tests of every back end.
 
-#include "Forms.h"
-#include "GatedHeap.h"
-#include "Unit1.h"
-#include "WindowFakes.h"
+#include "tests/support/GatedHeap.h"
+#include "tests/support/WindowFakes.h"
+#include "ui/Unit1.h"
+#include "vcl/Forms.h"
 
 #include <memory>
 #include <optional>

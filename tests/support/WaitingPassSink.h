@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MemFree.h"
+#include "freeing/MemFree.h"
 
 #include <atomic>
 #include <condition_variable>

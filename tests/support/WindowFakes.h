@@ -4,10 +4,10 @@
 // sound, shell, error box, notification area), with what they recorded; no
 // toolkit, for the window tests of every back end.
 
-#include "Components.h"
-#include "GatedHeap.h"
-#include "MemoryStatus.h"
-#include "Services.h"
+#include "platform/core/MemoryStatus.h"
+#include "tests/support/GatedHeap.h"
+#include "vcl/Components.h"
+#include "vcl/Services.h"
 
 #include <cstdint>
 #include <stdexcept>

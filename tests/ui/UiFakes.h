@@ -2,11 +2,11 @@
 
 // Stand-ins for the desktop, for the window tests on the Qt back end.
 
-#include "Forms.h"
-#include "MainWindowFixture.h"
-#include "QtPeers.h"
-#include "Unit1.h"
-#include "WindowFakes.h"
+#include "platform/qt/QtPeers.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/WindowFakes.h"
+#include "ui/Unit1.h"
+#include "vcl/Forms.h"
 
 #include <QIcon>
 #include <QImage>

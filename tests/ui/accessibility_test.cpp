@@ -1,7 +1,7 @@
-#include "Controls.h"
-#include "Forms.h"
-#include "Pictures.h"
-#include "QtPeers.h"
+#include "platform/qt/QtPeers.h"
+#include "resources/Pictures.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

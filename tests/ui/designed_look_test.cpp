@@ -1,10 +1,10 @@
-#include "Components.h"
-#include "DesignColors.h"
-#include "Forms.h"
-#include "IconSizes.h"
-#include "Pictures.h"
-#include "QtApplication.h"
-#include "QtPeers.h"
+#include "platform/qt/DesignColors.h"
+#include "platform/qt/IconSizes.h"
+#include "platform/qt/QtApplication.h"
+#include "platform/qt/QtPeers.h"
+#include "resources/Pictures.h"
+#include "vcl/Components.h"
+#include "vcl/Forms.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,14 +1,14 @@
-#include "UiFakes.h"
+#include "tests/ui/UiFakes.h"
 
-#include "DesignedRows.h"
-#include "FixedAddresses.h"
-#include "FormWindows.h"
-#include "PaymentAddress.h"
-#include "QtPeers.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "platform/qt/FormWindows.h"
+#include "platform/qt/QtPeers.h"
+#include "tests/support/DesignedRows.h"
+#include "ui/Unit1.h"
+#include "ui/info/FixedAddresses.h"
+#include "ui/info/PaymentAddress.h"
+#include "ui/info/Unit2.h"
+#include "ui/info/Unit3.h"
+#include "ui/info/Unit4.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

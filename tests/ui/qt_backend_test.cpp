@@ -1,9 +1,9 @@
 // What only the Qt back end has: the pictures it draws for the main window's
 // levels, and errors escaping the toolkit's own handlers. The windows'
 // behaviour on every back end is the conformance suite's.
-#include "UiFakes.h"
+#include "tests/ui/UiFakes.h"
 
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 #include <QTest>
 #include <QTimer>

@@ -1,10 +1,10 @@
-#include "UiFakes.h"
+#include "tests/ui/UiFakes.h"
 
-#include "DBusMenuExporter.h"
-#include "ErrorText.h"
-#include "QtPeers.h"
-#include "StatusNotifierItem.h"
-#include "Unit1.h"
+#include "platform/core/ErrorText.h"
+#include "platform/qt/DBusMenuExporter.h"
+#include "platform/qt/QtPeers.h"
+#include "platform/qt/StatusNotifierItem.h"
+#include "ui/Unit1.h"
 
 #include <QAction>
 #include <QMenu>

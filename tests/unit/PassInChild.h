@@ -3,9 +3,9 @@
 // Runs a freeing pass in a child process, so that limits set for it (address
 // space, cgroup) touch nothing else, and reports what happened.
 
-#include "Heap.h"
-#include "MemFree.h"
-#include "WaitingPassSink.h"
+#include "freeing/MemFree.h"
+#include "platform/core/Heap.h"
+#include "tests/support/WaitingPassSink.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

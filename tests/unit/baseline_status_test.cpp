@@ -1,5 +1,5 @@
-#include "Baseline.h"
-#include "Status.h"
+#include "monitor/Baseline.h"
+#include "monitor/Status.h"
 
 #include <gtest/gtest.h>
 

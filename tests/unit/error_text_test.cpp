@@ -1,4 +1,4 @@
-#include "ErrorText.h"
+#include "platform/core/ErrorText.h"
 
 #include <gtest/gtest.h>
 

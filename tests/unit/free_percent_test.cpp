@@ -1,4 +1,4 @@
-#include "Status.h"
+#include "monitor/Status.h"
 
 #include <gtest/gtest.h>
 

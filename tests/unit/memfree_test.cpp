@@ -1,5 +1,5 @@
-#include "JoinedThread.h"
-#include "MemFree.h"
+#include "freeing/MemFree.h"
+#include "tests/support/JoinedThread.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

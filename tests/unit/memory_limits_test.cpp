@@ -1,4 +1,4 @@
-#include "MemoryLimits.h"
+#include "platform/core/MemoryLimits.h"
 
 #include <gtest/gtest.h>
 

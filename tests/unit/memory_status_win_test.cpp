@@ -1,4 +1,4 @@
-#include "MemoryStatusWin32.h"
+#include "platform/core/MemoryStatusWin32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Heap.h"
-#include "MemInfo.h"
-#include "OomScoreGuard.h"
+#include "platform/core/Heap.h"
+#include "platform/core/MemInfo.h"
+#include "platform/core/OomScoreGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The owner of the freeing passes without any window: a fake event loop
 // stands in for the application's Post, and the test's own thread plays the
 // user-interface thread.
-#include "GatedHeap.h"
-#include "MemFree.h"
-#include "PassRun.h"
+#include "freeing/MemFree.h"
+#include "tests/support/GatedHeap.h"
+#include "ui/PassRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PassInChild.h"
+#include "tests/unit/PassInChild.h"
 
-#include "MemInfo.h"
-#include "MemoryLimits.h"
+#include "platform/core/MemInfo.h"
+#include "platform/core/MemoryLimits.h"
 
 #include <gtest/gtest.h>
 

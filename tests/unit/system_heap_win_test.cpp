@@ -1,8 +1,8 @@
-#include "JoinedThread.h"
-#include "MemFree.h"
-#include "SystemHeapWin32.h"
-#include "WaitingPassSink.h"
-#include "WindowsMemoryQuery.h"
+#include "freeing/MemFree.h"
+#include "platform/core/SystemHeapWin32.h"
+#include "platform/core/WindowsMemoryQuery.h"
+#include "tests/support/JoinedThread.h"
+#include "tests/support/WaitingPassSink.h"
 
 #include <gtest/gtest.h>
 

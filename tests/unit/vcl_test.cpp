@@ -1,11 +1,11 @@
 // The class library's own logic over a widget set that records what its peers
 // are told: no toolkit, so it runs everywhere the parts without windows do.
-#include "Components.h"
-#include "Controls.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "Services.h"
-#include "WindowFakes.h"
+#include "tests/support/WindowFakes.h"
+#include "vcl/Components.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+#include "vcl/Services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The application object the window tests' forms are made in; or, started by
 // the shell for the test's URL scheme, the recorder of the address opened.
-#include "Win32Testing.h"
+#include "tests/win32/Win32Testing.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // Driving the Win32 back end's windows with messages, and stand-ins on the
 // desktop for what the windows hand to it.
 
-#include "Win32Peers.h"
+#include "platform/win32/Win32Peers.h"
 
-#include "Components.h"
-#include "Forms.h"
-#include "Services.h"
+#include "vcl/Components.h"
+#include "vcl/Forms.h"
+#include "vcl/Services.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -5,21 +5,21 @@
 #define MEMORYSTATUS WindowsMemoryStatus
 #define LPMEMORYSTATUS LPWindowsMemoryStatus
 #define GlobalMemoryStatus WindowsGlobalMemoryStatus
-#include "Win32Testing.h"
+#include "tests/win32/Win32Testing.h"
 
 #include <oleacc.h>
 #undef MEMORYSTATUS
 #undef LPMEMORYSTATUS
 #undef GlobalMemoryStatus
 
-#include "Controls.h"
-#include "MainWindowFixture.h"
-#include "MainWindowTexts.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "WindowFakes.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/WindowFakes.h"
+#include "ui/MainWindowTexts.h"
+#include "ui/Unit1.h"
+#include "ui/info/Unit2.h"
+#include "ui/info/Unit3.h"
+#include "ui/info/Unit4.h"
+#include "vcl/Controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The Win32 back end under a small window of the test's own: what each peer
 // makes of what the class library asks, read off the real windows.
-#include "Win32Testing.h"
+#include "tests/win32/Win32Testing.h"
 
-#include "Controls.h"
-#include "FormTable.h"
-#include "Menus.h"
+#include "vcl/Controls.h"
+#include "vcl/FormTable.h"
+#include "vcl/Menus.h"
 
 #include <gtest/gtest.h>
 

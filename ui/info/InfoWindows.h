@@ -2,7 +2,7 @@
 
 // What the information windows share.
 
-#include "Classes.h"
+#include "vcl/Classes.h"
 
 // The title of the usage notes and about windows: Arial 16 pt, bold, navy.
 inline constexpr TFontLook kArialTitleLook{

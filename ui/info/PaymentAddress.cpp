@@ -1,4 +1,4 @@
-#include "PaymentAddress.h"
+#include "ui/info/PaymentAddress.h"
 
 #include <string_view>
 

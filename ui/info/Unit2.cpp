@@ -1,8 +1,8 @@
-#include "Unit2.h"
+#include "ui/info/Unit2.h"
 
-#include "FormTable.h"
-#include "InfoWindows.h"
-#include "Pictures.h"
+#include "resources/Pictures.h"
+#include "ui/info/InfoWindows.h"
+#include "vcl/FormTable.h"
 
 TForm2 *Form2 = nullptr;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Controls.h"
-#include "FormTable.h"
-#include "Forms.h"
+#include "vcl/Controls.h"
+#include "vcl/FormTable.h"
+#include "vcl/Forms.h"
 
 #include <span>
 

@@ -1,9 +1,9 @@
-#include "Unit3.h"
+#include "ui/info/Unit3.h"
 
-#include "FixedAddresses.h"
-#include "FormTable.h"
-#include "InfoWindows.h"
-#include "Unit1.h"
+#include "ui/Unit1.h"
+#include "ui/info/FixedAddresses.h"
+#include "ui/info/InfoWindows.h"
+#include "vcl/FormTable.h"
 
 #include <algorithm>
 #include <string>

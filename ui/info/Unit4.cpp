@@ -1,10 +1,10 @@
-#include "Unit4.h"
+#include "ui/info/Unit4.h"
 
-#include "FixedAddresses.h"
-#include "FormTable.h"
-#include "InfoWindows.h"
-#include "PaymentAddress.h"
-#include "Pictures.h"
+#include "resources/Pictures.h"
+#include "ui/info/FixedAddresses.h"
+#include "ui/info/InfoWindows.h"
+#include "ui/info/PaymentAddress.h"
+#include "vcl/FormTable.h"
 
 TForm4 *Form4 = nullptr;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Controls.h"
-#include "FormTable.h"
-#include "Forms.h"
-#include "Services.h"
+#include "vcl/Controls.h"
+#include "vcl/FormTable.h"
+#include "vcl/Forms.h"
+#include "vcl/Services.h"
 
 #include <span>
 
