@@ -3,9 +3,10 @@
 #   wine-run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
 # The prefix is made once, under a lock, so that tests started together do
 # not each try to create it; it is a copy of a prefix booted once beside it
-# (wineprefix-template), as a boot takes seconds and a copy a fraction of one. No display is needed; programs with windows set
-# WINE_KEEP_DISPLAY=1 to show them on $DISPLAY. BREVORA_WINE_DPI sets the
-# prefix's resolution (LogPixels) when it is made; 96 when unset.
+# (wineprefix-template), as a boot takes seconds and a copy a fraction of one.
+# No display is needed; programs with windows set WINE_KEEP_DISPLAY=1 to show
+# them on $DISPLAY. BREVORA_WINE_DPI sets the prefix's resolution (LogPixels)
+# when it is made; 96 when unset.
 set -euo pipefail
 
 prefix=$1

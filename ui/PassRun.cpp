@@ -17,25 +17,11 @@ public:
     Sink(PassRun *owner, Poster post) : owner_(owner), post_(std::move(post)) {}
 
     void Allocated(const AllocationOutcome &outcome) override {
-        const std::lock_guard lock(mutex_);
-        if (owner_ != nullptr) {
-            post_([self = shared_from_this(), outcome] {
-                if (PassRun *owner = self->Owner()) {
-                    owner->WasAllocated(outcome);
-                }
-            });
-        }
+        ToOwner([outcome](PassRun &owner) { owner.WasAllocated(outcome); });
     }
 
     void Tick() override {
-        const std::lock_guard lock(mutex_);
-        if (owner_ != nullptr) {
-            post_([self = shared_from_this()] {
-                if (PassRun *owner = self->Owner()) {
-                    owner->Ticked();
-                }
-            });
-        }
+        ToOwner([](PassRun &owner) { owner.Ticked(); });
     }
 
     void End() override {
@@ -64,6 +50,19 @@ public:
     }
 
 private:
+    // Has `call` run on the owner's thread if the owner still exists then;
+    // dropped once it has gone.
+    void ToOwner(std::function<void(PassRun &)> call) {
+        const std::lock_guard lock(mutex_);
+        if (owner_ != nullptr) {
+            post_([self = shared_from_this(), call = std::move(call)] {
+                if (PassRun *owner = self->Owner()) {
+                    call(*owner);
+                }
+            });
+        }
+    }
+
     // The owner while it exists; read on its thread, where it is destroyed.
     PassRun *Owner() {
         const std::lock_guard lock(mutex_);

@@ -24,11 +24,17 @@ BEFORE_CLEANUP=()
 # killed if they have not ended 5 s later. A host that hangs in its own exit
 # never holds the test.
 end_processes() {
-  local pid i
+  local pid
   for pid in "$@"; do
     kill -CONT "$pid" 2>/dev/null || true
     kill "$pid" 2>/dev/null || true
   done
+  await_or_kill "$@"
+}
+
+# Gives the processes "$@" 5 s to end, then kills those still running.
+await_or_kill() {
+  local pid i
   for pid in "$@"; do
     for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null || true
@@ -37,15 +43,10 @@ end_processes() {
 }
 
 cleanup() {
-  local pid i hook
+  local hook
   for hook in "${BEFORE_CLEANUP[@]}"; do eval "$hook" || true; done
   end_processes "${PIDS[@]}"
-  # Some are not our children (started through setpriv): they end by
-  # themselves within 5 s, or are killed.
-  for pid in "${FOLLOWERS[@]}"; do
-    for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-  done
+  await_or_kill "${FOLLOWERS[@]}"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
