@@ -40,9 +40,10 @@ public:
 };
 
 // Calls into other programs that take as long as those programs do (the
-// shell's handler of an address, the sound): made in order on a thread of
-// their own and never waited for. The thread is a single-threaded apartment,
-// as the shell asks, and handles its messages between calls.
+// shell's handler of an address, the sound, a debug-output viewer): made in
+// order on a thread of their own and never waited for. The thread is a
+// single-threaded apartment, as the shell asks, and handles its messages
+// between calls.
 class DesktopCalls {
 public:
     DesktopCalls() = default;
@@ -151,10 +152,18 @@ private:
     std::shared_ptr<DesktopCalls> calls_;
 };
 
-// Heard only by a debugger or a debug-output viewer, as Windows programs' traces are.
+// Heard only by a debugger or a debug-output viewer, as Windows programs' traces
+// are. A viewer that hangs holds OutputDebugStringA for seconds: not this thread.
 class DebugOutputLog final : public DiagnosticLog {
 public:
-    void Write(const std::string &line) override { OutputDebugStringA((line + "\n").c_str()); }
+    explicit DebugOutputLog(std::shared_ptr<DesktopCalls> calls) : calls_(std::move(calls)) {}
+
+    void Write(const std::string &line) override {
+        calls_->Queue([text = line + "\n"] { OutputDebugStringA(text.c_str()); });
+    }
+
+private:
+    std::shared_ptr<DesktopCalls> calls_;
 };
 
 class SystemSound final : public ExclamationSound {
@@ -220,11 +229,11 @@ WidgetSet &Widgets() {
     return *current;
 }
 
-WidgetSet::WidgetSet()
-    : errorBox_(std::make_unique<MessageErrorBox>()), log_(std::make_unique<DebugOutputLog>()) {
+WidgetSet::WidgetSet() : errorBox_(std::make_unique<MessageErrorBox>()) {
     const auto desktop = std::make_shared<DesktopCalls>();
     shell_ = std::make_unique<SystemShell>(desktop);
     sound_ = std::make_unique<SystemSound>(desktop);
+    log_ = std::make_unique<DebugOutputLog>(desktop);
     const INITCOMMONCONTROLSEX controls{.dwSize = sizeof(INITCOMMONCONTROLSEX),
                                         .dwICC = ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);

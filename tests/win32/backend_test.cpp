@@ -635,6 +635,58 @@ TEST(Services, ShellAndSoundReturnWhileAWindowOfTheDesktopIsStuck) {
     EXPECT_EQ(scheme.Opened(), address);
 }
 
+// A debug-output viewer of the test's own, through the objects every such
+// viewer shares with the programs that write: a writer waits up to 10 s for
+// "buffer ready", then writes its process id and line and sets "data ready".
+class DebugOutputViewer {
+public:
+    DebugOutputViewer()
+        : bufferReady_(CreateEventA(nullptr, FALSE, FALSE, "DBWIN_BUFFER_READY")),
+          dataReady_(CreateEventA(nullptr, FALSE, FALSE, "DBWIN_DATA_READY")),
+          buffer_(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kBufferSize,
+                                     "DBWIN_BUFFER")),
+          view_(static_cast<const char *>(MapViewOfFile(buffer_, FILE_MAP_READ, 0, 0, kBufferSize))) {}
+    ~DebugOutputViewer() {
+        UnmapViewOfFile(view_);
+        CloseHandle(buffer_);
+        CloseHandle(dataReady_);
+        CloseHandle(bufferReady_);
+    }
+    DebugOutputViewer(const DebugOutputViewer &) = delete;
+    DebugOutputViewer &operator=(const DebugOutputViewer &) = delete;
+
+    [[nodiscard]] bool Made() const { return view_ != nullptr; }
+
+    // Reads lines, saying ready for each, until `line` comes; false at the
+    // deadline. Until the first ready every writer waits.
+    [[nodiscard]] bool ReadUntil(const std::string &line) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            SetEvent(bufferReady_);
+            if (WaitForSingleObject(dataReady_, 1000) == WAIT_OBJECT_0 && view_ + sizeof(DWORD) == line) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr DWORD kBufferSize = 4096;
+    HANDLE bufferReady_;
+    HANDLE dataReady_;
+    HANDLE buffer_;
+    const char *view_;
+};
+
+// A viewer that hangs before it is ready holds the writer, not the window: the
+// line waits for it on another thread and reaches it whole once it is ready.
+TEST(Services, DiagnosticLogReturnsWhileADebugOutputViewerHangs) {
+    DebugOutputViewer viewer;
+    ASSERT_TRUE(viewer.Made());
+    Application->Widgets().Log().Write("pass: asked for 10 bytes");
+    EXPECT_TRUE(viewer.ReadUntil("pass: asked for 10 bytes\n")) << "the line was written here and given up";
+}
+
 // The speaker cannot be heard here: playing returns, without an error.
 TEST(Services, ExclamationSoundPlays) {
     EXPECT_NO_THROW(Application->Widgets().Sound().Play());
