@@ -98,9 +98,14 @@ public:
 inline constexpr const char *kCannotCreateTrayIcon = "Cannot Create System Shell Notification Icon";
 inline constexpr const char *kCannotRemoveTrayIcon = "Cannot Remove System Shell Notification Icon";
 inline constexpr int kTrayHintLimit = 64; // tooltips of this length or more are not taken
-// How long a notification area waits for a host's answer before it counts
-// the host as absent and falls back (another host, or Refused).
-inline constexpr int kTrayHostAnswerMs = 2000;
+// How long the host asked first has the icon to itself before the next one
+// is asked as well; the first of them to take it keeps it.
+inline constexpr int kTrayHostHeadStartMs = 2000;
+// How long a host that exists (its bus name or tray selection has an owner)
+// has to take the icon, or to say whether it is still there, before it
+// counts as gone: a panel whose pages a freeing pass has pushed out needs
+// seconds to answer, and a slow host is not a missing one.
+inline constexpr int kTrayHostPatienceMs = 15000;
 
 // Raised when the notification area refuses to add or remove the icon.
 class OutOfResources : public std::runtime_error {

@@ -119,19 +119,27 @@ void CallWithoutWaiting(const QDBusConnection &bus, const QDBusMessage &call, in
 
 } // namespace
 
-void AskWhetherStatusNotifierHostRuns(QObject *context, int timeoutMs, std::function<void(bool)> answer) {
+void AskWhetherStatusNotifierHostRuns(QObject *context, int timeoutMs,
+                                      std::function<void(HostAnswer)> answer) {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         QMetaObject::invokeMethod(
-            context, [answer = std::move(answer)] { answer(false); }, Qt::QueuedConnection);
+            context, [answer = std::move(answer)] { answer(HostAnswer::NoHost); }, Qt::QueuedConnection);
         return;
     }
-    // Where no watcher owns the name the bus itself answers at once.
+    // Where no watcher owns the name the bus itself answers at once; the
+    // error Qt makes when the time is up means that the owner was silent.
     QDBusMessage get = WatcherCall(kPropertiesInterface, "Get");
     get << QString::fromLatin1(kWatcherInterface) << QStringLiteral("IsStatusNotifierHostRegistered");
     CallWithoutWaiting(bus, get, timeoutMs, context, [answer = std::move(answer)](const QDBusMessage &reply) {
-        answer(reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-               reply.arguments().constFirst().value<QDBusVariant>().variant().toBool());
+        if (reply.type() == QDBusMessage::ErrorMessage &&
+            reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")) {
+            answer(HostAnswer::Silent);
+            return;
+        }
+        const bool hostRuns = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+                              reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+        answer(hostRuns ? HostAnswer::HostRuns : HostAnswer::NoHost);
     });
 }
 
@@ -182,8 +190,10 @@ void StatusNotifierItem::Register(int timeoutMs) {
 
 void StatusNotifierItem::HostUnregistered() {
     // A panel that ends may leave the watcher (run by another program) behind.
-    AskWhetherStatusNotifierHostRuns(this, kTrayHostAnswerMs, [this](bool hostRuns) {
-        if (!hostRuns) {
+    // A watcher slow to say whether a host is left has the full bound: only
+    // one that stays silent after announcing a host's end leaves us none.
+    AskWhetherStatusNotifierHostRuns(this, kTrayHostPatienceMs, [this](HostAnswer answer) {
+        if (answer != HostAnswer::HostRuns) {
             emit HostGone();
         }
     });

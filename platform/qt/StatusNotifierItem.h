@@ -110,10 +110,16 @@ private:
     bool withdrawn_ = false;
 };
 
+// What a StatusNotifierWatcher said of its hosts. Silent: its name has an
+// owner that did not answer in time, which is a slow watcher, not no watcher.
+enum class HostAnswer { HostRuns, NoHost, Silent };
+
 // Asks whether a StatusNotifierWatcher with at least one host runs on the
-// session bus; `answer` runs once on the context's thread, with false when no
-// watcher answers within timeoutMs, and never once the context is gone.
-void AskWhetherStatusNotifierHostRuns(QObject *context, int timeoutMs, std::function<void(bool)> answer);
+// session bus; `answer` runs once on the context's thread (NoHost at once
+// where no watcher owns the name, Silent after timeoutMs), and never once the
+// context is gone.
+void AskWhetherStatusNotifierHostRuns(QObject *context, int timeoutMs,
+                                      std::function<void(HostAnswer)> answer);
 
 // An xdg-activation token as the program passes it on: printable ASCII that
 // fits a Wayland request; anything else is no token and is dropped.

@@ -29,8 +29,11 @@ template <typename Icon> struct WithdrawThenDelete {
 // The icon on a StatusNotifierItem host where a watcher with a host answers
 // (the panel draws the icon, its tooltip and the exported menu), else on an
 // XEmbed tray (the program draws them). The host is chosen each time the icon
-// is added, and nothing waits on it: each host has kTrayHostAnswerMs to take
-// the icon before the next one is tried, and with none left the add fails.
+// is added, and nothing waits on it. The watcher is asked first; when it has
+// not answered within kTrayHostHeadStartMs the XEmbed tray is asked as well,
+// and the first host to take the icon keeps it. A host that exists has
+// kTrayHostPatienceMs from the add; the add fails once every host has said
+// no or let that bound pass.
 class SystemNotificationArea final : public QObject, public NotificationArea {
 public:
     SystemNotificationArea() {
@@ -48,21 +51,43 @@ public:
         icon_ = QtIcon(images, index);
         toolTip_ = QString::fromStdString(toolTipText);
         attempt_ = std::make_unique<QObject>();
-        if (QDBusConnection::sessionBus().isConnected()) {
-            const QDeadlineTimer deadline(kTrayHostAnswerMs);
-            AskWhetherStatusNotifierHostRuns(
-                attempt_.get(), kTrayHostAnswerMs, [this, deadline](bool hostRuns) {
-                    if (hostRuns) {
-                        RegisterItem(deadline);
-                    } else {
-                        qCInfo(lcTray) << "no StatusNotifierWatcher with a host answered";
-                        DockInXEmbedTray();
-                    }
-                });
+        if (!QDBusConnection::sessionBus().isConnected()) {
+            qCInfo(lcTray) << "no session bus";
+            if (!StartDocking()) {
+                qCInfo(lcTray) << "no XEmbed tray: the icon has no place";
+                attempt_.reset();
+                return Placement::Refused;
+            }
+            StartPatience();
             return Placement::Pending;
         }
-        qCInfo(lcTray) << "no session bus";
-        return StartDocking() ? Placement::Pending : Placement::Refused;
+        const QDeadlineTimer deadline(kTrayHostPatienceMs);
+        watcherPending_ = true;
+        AskWhetherStatusNotifierHostRuns(
+            attempt_.get(), kTrayHostPatienceMs, [this, deadline](HostAnswer answer) {
+                switch (answer) {
+                case HostAnswer::HostRuns:
+                    RegisterItem(deadline);
+                    return;
+                case HostAnswer::NoHost:
+                    qCInfo(lcTray) << "no StatusNotifierWatcher with a host";
+                    break;
+                case HostAnswer::Silent:
+                    qCInfo(lcTray) << "the StatusNotifierWatcher did not answer in" << kTrayHostPatienceMs
+                                   << "ms";
+                    break;
+                }
+                StatusNotifierHostOut();
+            });
+        QTimer::singleShot(kTrayHostHeadStartMs, attempt_.get(), [this] {
+            if (!xembedAsked_) {
+                qCInfo(lcTray) << "no StatusNotifierItem host took the icon in" << kTrayHostHeadStartMs
+                               << "ms: the XEmbed tray is asked too";
+                AskXEmbedTray();
+            }
+        });
+        StartPatience();
+        return Placement::Pending;
     }
 
     bool Remove() override {
@@ -72,9 +97,11 @@ public:
 
     void SetIcon(const TImageList *images, int index) override {
         icon_ = QtIcon(images, index);
+        // Both hosts may still be asked.
         if (item_ != nullptr) {
             item_->SetIcon(icon_);
-        } else if (xembed_ != nullptr) {
+        }
+        if (xembed_ != nullptr) {
             xembed_->SetIcon(icon_);
         }
     }
@@ -83,7 +110,8 @@ public:
         toolTip_ = QString::fromStdString(toolTipText);
         if (item_ != nullptr) {
             item_->SetToolTip(toolTip_);
-        } else if (xembed_ != nullptr) {
+        }
+        if (xembed_ != nullptr) {
             xembed_->setToolTip(toolTip_);
         }
     }
@@ -103,11 +131,11 @@ private:
                     qCInfo(lcTray) << "the StatusNotifierItem's host went away";
                     LoseHost();
                 });
+                xembed_.reset();
                 Placed(true);
             } else {
                 qCInfo(lcTray) << "the StatusNotifierWatcher did not take the item";
-                item_.reset();
-                DockInXEmbedTray();
+                StatusNotifierHostOut();
             }
         });
         connect(item_.get(), &StatusNotifierItem::Activated, this, ReportAs(Gesture::Activate));
@@ -116,16 +144,29 @@ private:
         item_->Register(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)));
     }
 
-    void DockInXEmbedTray() {
-        if (!StartDocking()) {
-            qCInfo(lcTray) << "no XEmbed tray: the icon has no place";
-            Placed(false);
+    // The watcher said no, or let the bound pass: the XEmbed tray is the one
+    // host left, if it runs.
+    void StatusNotifierHostOut() {
+        watcherPending_ = false;
+        item_.reset();
+        if (!xembedAsked_) {
+            AskXEmbedTray();
+        } else {
+            PlacedNowhereIfNoHostLeft();
         }
     }
 
-    // Asks the XEmbed tray for a place; Placed() follows, at the latest after
-    // kTrayHostAnswerMs. False, with nothing pending, when no tray runs.
+    void AskXEmbedTray() {
+        if (!StartDocking()) {
+            qCInfo(lcTray) << "no XEmbed tray";
+        }
+        PlacedNowhereIfNoHostLeft();
+    }
+
+    // Asks the XEmbed tray for a place; TookPlace ends the add. False, with
+    // nothing pending, when no tray runs.
     bool StartDocking() {
+        xembedAsked_ = true;
         xembed_.reset(new XEmbedIcon);
         xembed_->SetIcon(icon_);
         xembed_->setToolTip(toolTip_);
@@ -139,6 +180,7 @@ private:
         });
         connect(xembed_.get(), &XEmbedIcon::TookPlace, attempt_.get(), [this] {
             qCInfo(lcTray) << "the icon is in the XEmbed tray";
+            item_.reset();
             trayWatch_.Watch();
             Placed(true);
         });
@@ -146,18 +188,34 @@ private:
             xembed_.reset();
             return false;
         }
-        QTimer::singleShot(kTrayHostAnswerMs, attempt_.get(), [this] {
-            qCInfo(lcTray) << "the XEmbed tray did not take the icon in" << kTrayHostAnswerMs << "ms";
-            xembed_.reset();
-            Placed(false);
-        });
         return true;
     }
 
+    // Every host still asked has kTrayHostPatienceMs from the add.
+    void StartPatience() {
+        QTimer::singleShot(kTrayHostPatienceMs, attempt_.get(), [this] {
+            qCInfo(lcTray) << "no tray host took the icon in" << kTrayHostPatienceMs << "ms";
+            Placed(false);
+        });
+    }
+
+    void PlacedNowhereIfNoHostLeft() {
+        if (!watcherPending_ && xembed_ == nullptr) {
+            qCInfo(lcTray) << "no tray host is left: the icon has no place";
+            Placed(false);
+        }
+    }
+
     // The end of a pending add: reported once, and nothing of the attempt
-    // answers after it.
+    // answers after it. A host that did not take the icon is let go.
     void Placed(bool placed) {
         attempt_.reset();
+        watcherPending_ = false;
+        xembedAsked_ = false;
+        if (!placed) {
+            item_.reset();
+            xembed_.reset();
+        }
         if (OnPlaced) {
             OnPlaced(placed);
         }
@@ -166,6 +224,8 @@ private:
     // Lets go of the icon, wherever it is or is waiting to be.
     void Forget() {
         attempt_.reset();
+        watcherPending_ = false;
+        xembedAsked_ = false;
         trayWatch_.Stop();
         item_.reset();
         xembed_.reset();
@@ -191,6 +251,10 @@ private:
     XEmbedTrayWatch trayWatch_;
     // What the pending add waits on; gone once it has ended or been given up.
     std::unique_ptr<QObject> attempt_;
+    // The pending add's hosts: the watcher not yet out, the XEmbed tray asked
+    // (and waited for while xembed_ is there).
+    bool watcherPending_ = false;
+    bool xembedAsked_ = false;
     std::unique_ptr<StatusNotifierItem, WithdrawThenDelete<StatusNotifierItem>> item_;
     std::unique_ptr<XEmbedIcon, WithdrawThenDelete<XEmbedIcon>> xembed_;
     QIcon icon_;

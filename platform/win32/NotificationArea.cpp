@@ -25,7 +25,10 @@ constexpr UINT kIconMessage = WM_APP + 2;
 constexpr UINT kIconId = 1;
 constexpr UINT kAddAnswered = WM_APP + 3; // wParam: placed; lParam: the add's number
 constexpr UINT_PTR kAnswerTimer = 1;
-constexpr std::chrono::milliseconds kAnswerBound{kTrayHostAnswerMs};
+// At the program's or the session's end, a taskbar that holds a call in hand
+// gets this long for the delete; the program does not wait for it longer
+// (one that wakes later gets the calls left to make).
+constexpr std::chrono::milliseconds kEndWaitBound{500};
 
 // The calls still to make and the thread that makes them. A taskbar that never
 // answers keeps that thread, and with it this object, past the area's end.
@@ -151,7 +154,7 @@ public:
         }
         // The delete still gets its time from a taskbar that answers; one that
         // is stuck gets the calls left to make when it wakes.
-        const bool done = calls_->WaitUntilDone(kAnswerBound);
+        const bool done = calls_->WaitUntilDone(kEndWaitBound);
         calls_->Stop();
         if (done) {
             worker_.join();
@@ -170,7 +173,9 @@ public:
         pendingAdd_ = ++adds_;
         calls_->Queue(
             {.message = NIM_ADD, .data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP), .add = pendingAdd_});
-        SetTimer(window_, kAnswerTimer, kTrayHostAnswerMs, nullptr);
+        // A taskbar that exists but is slow (paged out after a pass) gets the
+        // full bound; where none runs the shell refuses the add at once.
+        SetTimer(window_, kAnswerTimer, kTrayHostPatienceMs, nullptr);
         return Placement::Pending;
     }
 
@@ -300,7 +305,7 @@ private:
         }
         if (message == WM_ENDSESSION && wParam != FALSE && shown_) {
             Remove(); // the session ends without the program's clean-up
-            calls_->WaitUntilDone(kAnswerBound);
+            calls_->WaitUntilDone(kEndWaitBound);
         }
         return DefWindowProcA(window_, message, wParam, lParam);
     }

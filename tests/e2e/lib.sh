@@ -435,6 +435,13 @@ xfce_panel_icon_square() {
   return 1
 }
 
+# The process of the panel's status tray plug-in (the panel runs it apart):
+# the watcher, its host and the XEmbed tray.
+xfce_tray_pid() {
+  busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+    GetConnectionUnixProcessID s "$SNI_WATCHER" 2>/dev/null | jq -r '.data[0]'
+}
+
 # Ends the panel; its tray plug-in, which owns the watcher, goes with it.
 stop_xfce_panel() {
   end_processes "$PANEL"
@@ -666,6 +673,7 @@ session_bus_clients_follow() {
 # Records in $1, until the test ends, the calls the tray host makes on the
 # items' and menus' interfaces, with every error reply on the session bus.
 record_host_calls() {
+  HOST_CALLS=$1
   "${ON_BUS[@]}" dbus-monitor --session "type='method_call',interface='$SNI_ITEM_INTERFACE'" \
     "type='method_call',interface='$DBUSMENU_INTERFACE'" "type='error'" >"$1" 2>&1 &
   PIDS+=($!)
@@ -761,9 +769,14 @@ main_window_hidden() { ! main_window_shown; }
 host_go_to_tray() { press_go_to_tray; }
 item_gone() { [[ -z $(sni_items_of_pid "$APP") && -z $(sni_services_of_pid "$APP") ]]; }
 
-# Go to Tray; returns once the host has drawn the icon. Sets ITEM, and ICON_X
-# and ICON_Y to the icon's centre.
+# Go to Tray; returns once the host has drawn the icon, and where the host
+# sets HOST_READS_MENU_FIRST (it opens the menu on the button that would
+# otherwise activate, and only once it holds the menu), once it has read the
+# menu: a user's click before that finds no menu on a slow host, and
+# activates. Sets ITEM, and ICON_X and ICON_Y to the icon's centre.
 go_to_host_tray() {
+  local calls_before=0
+  [[ -n "${HOST_CALLS:-}" ]] && calls_before=$(wc -l <"$HOST_CALLS")
   host_screenshot "$WORK/tray-before.png"
   host_go_to_tray
   wait_for_tray_item
@@ -772,6 +785,20 @@ go_to_host_tray() {
     cp "$WORK/tray-before.png" "$WORK/tray-after.png" "$ARTIFACTS/" 2>/dev/null
     fail "$HOST never drew the icon in $TRAY_AREA (the change seen there: ${ICON_BOX:-none}; $ARTIFACTS/tray-before.png, tray-after.png)"
   }
+  if [[ -n "${HOST_READS_MENU_FIRST:-}" ]]; then
+    wait_until host_read_menu "$calls_before" || fail "$HOST drew the icon but never read its menu (the calls: $HOST_CALLS)"
+  fi
+}
+# The host has asked for the menu's layout since line $1 of HOST_CALLS: a
+# GetLayout from a connection still on the bus (the test's own reads come
+# from busctl, whose connection ends with it).
+host_read_menu() {
+  local sender
+  for sender in $(tail -n +"$(($1 + 1))" "$HOST_CALLS" |
+    awk '/member=GetLayout/ { for (i = 1; i <= NF; i++) if ($i ~ /^sender=/) print substr($i, 8) }' | sort -u); do
+    bus_has_owner "$sender" && return 0
+  done
+  return 1
 }
 # The box "w h x y" where the screenshot $1 shows the icon shows something
 # else now (at least a quarter of its pixels differ).

@@ -13,12 +13,22 @@ BIN=${1:?path of brevora-lite}
 PROBER=${2:?path of brevora-ping-prober}
 source "$(dirname "$0")/lib.sh"
 
-# A window that answers no ping for this long is frozen to its user.
+# A window that answers no ping for this long is frozen to its user. What
+# counts is the program's own part of each wait: the time by which its
+# answer comes after that of a bare X client pinged at the same moment. The
+# rest is a busy machine's, and the same for every program on it.
 PING_BOUND_MS=200
-# A tray host has 2000 ms to answer before the program falls back; the rest
-# is for the next host to take the icon and draw it on a loaded machine
-# (seen: up to 1100 ms), and for our polling.
+# The first tray host asked has 2000 ms to itself before the next is asked
+# too; the rest is for that host to take the icon and draw it on a loaded
+# machine (seen: up to 1100 ms), and for our polling.
 HOST_BOUND_MS=4000
+# A host that exists has 15000 ms to take the icon before the program gives
+# up on it; then the error box, with the same slack.
+PATIENCE_MS=15000
+PATIENCE_BOUND_MS=$((PATIENCE_MS + 2000))
+# A service paused for a while and then continued: what it was asked for
+# comes this long after it continues, at most.
+RESUMED_BOUND_MS=3000
 # The status line refreshes every 1000 ms.
 REFRESH_BOUND_MS=2000
 # The window after start-up, standby after a 1 MB pass, an address handed
@@ -93,8 +103,9 @@ item_on_watcher() { [[ -n $(sni_items_of_pid "$APP") ]]; }
 docked_in_trayer() { icon_drawn && main_window_hidden; }
 docked_on_watcher() { item_on_watcher && main_window_hidden; }
 error_box_over_window() { error_box_shown && main_window_shown; }
-# Either outcome of Go to Tray a user accepts.
-docked_or_error_box() { docked_in_trayer || error_box_over_window; }
+# Xfce's panel shows the icon: as a StatusNotifierItem, or in its XEmbed
+# tray; and the window has gone.
+docked_in_panel() { main_window_hidden && { item_on_watcher || tray_icon_window >/dev/null; }; }
 
 # What is on the screen, in words. Asks nothing of the services, which may
 # be stopped.
@@ -162,12 +173,15 @@ watch_program() {
   PIDS+=($STRACE)
   wait_until grep -q '"/proc/meminfo"' "$WORK/reads" || fail "strace saw no reads of the memory figures"
 }
-# Stops both; sets PING_WAIT_MS, PING_GAP_MS and REFRESH_GAP_MS.
+# Stops both; sets PING_WAIT_MS, PING_GAP_MS, MACHINE_WAIT_MS (the bare
+# client's longest wait), PING_EXCESS_MS (the program's own part) and
+# REFRESH_GAP_MS.
 end_watch() {
   local pings answered end
   kill -TERM "$PROBE"
   wait "$PROBE" || fail "the ping prober failed: $(cat "$WORK/prober.err")"
-  read -r pings answered PING_WAIT_MS PING_GAP_MS <"$WORK/pings" || fail "the ping prober wrote nothing"
+  read -r pings answered PING_WAIT_MS PING_GAP_MS MACHINE_WAIT_MS PING_EXCESS_MS <"$WORK/pings" ||
+    fail "the ping prober wrote nothing"
   ((pings > 0)) || fail "the ping prober sent nothing"
   end=$(date +%s.%N)
   kill "$STRACE" 2>/dev/null || true
@@ -191,28 +205,29 @@ case_failed() { check_failed "$SERVICE, $ACTION: $*"; }
 # ended, the table's line printed.
 end_case() {
   end_watch
-  ((PING_WAIT_MS <= PING_BOUND_MS)) ||
-    case_failed "a ping waited $PING_WAIT_MS ms for its answer (bound $PING_BOUND_MS ms)"
+  ((PING_EXCESS_MS <= PING_BOUND_MS)) ||
+    case_failed "a ping's answer came $PING_EXCESS_MS ms after a bare client's (the longest wait $PING_WAIT_MS ms, the bare client's $MACHINE_WAIT_MS ms; bound $PING_BOUND_MS ms)"
   ((REFRESH_GAP_MS <= REFRESH_BOUND_MS)) ||
     case_failed "the status line went $REFRESH_GAP_MS ms without a refresh (bound $REFRESH_BOUND_MS ms)"
   [[ -s "$WORK/err" ]] && case_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
   end_processes "$APP"
   end_processes "$@"
-  printf '%-34s | %-44s | %5s ms (wait %5s) | %5s ms | %s | %s\n' "$SERVICE" "$ACTION" \
-    "$PING_GAP_MS" "$PING_WAIT_MS" "$REFRESH_GAP_MS" "$SAW" "$BOUND" | tee -a "$TABLE"
+  printf '%-34s | %-44s | %5s ms (wait %5s, own %5s) | %5s ms | %s | %s\n' "$SERVICE" "$ACTION" \
+    "$PING_GAP_MS" "$PING_WAIT_MS" "$PING_EXCESS_MS" "$REFRESH_GAP_MS" "$SAW" "$BOUND" | tee -a "$TABLE"
 }
 saw() { SAW="${SAW:+$SAW; }$*"; }
 
 # The prober itself: small figures for a program that runs, large ones for
 # one that is stopped.
 check_prober() {
+  local wait_running own_running wait_stopped gap_stopped own_stopped
   start_program
   "$PROBER" "$WIN" >"$WORK/pings" &
   PROBE=$!
   sleep 1.5
   kill -TERM "$PROBE"
   wait "$PROBE"
-  read -r _ _ wait_running gap_running <"$WORK/pings"
+  read -r _ _ wait_running _ _ own_running <"$WORK/pings"
   "$PROBER" "$WIN" >"$WORK/pings" &
   PROBE=$!
   sleep 0.5
@@ -222,28 +237,29 @@ check_prober() {
   sleep 0.5
   kill -TERM "$PROBE"
   wait "$PROBE"
-  read -r _ _ wait_stopped gap_stopped <"$WORK/pings"
+  read -r _ _ wait_stopped gap_stopped _ own_stopped <"$WORK/pings"
   kill "$APP"
   wait "$APP" 2>/dev/null || true
-  echo "ping prober: running: longest wait $wait_running ms, longest gap $gap_running ms;" \
-    "stopped 1 s: longest wait $wait_stopped ms, longest gap $gap_stopped ms"
-  ((wait_running <= PING_BOUND_MS && gap_running <= PING_BOUND_MS)) ||
-    fail "the prober saw a running program answer late ($wait_running ms, gap $gap_running ms)"
-  ((wait_stopped >= 900 && gap_stopped >= 900)) ||
-    fail "the prober missed a program stopped for 1 s ($wait_stopped ms, gap $gap_stopped ms)"
+  echo "ping prober: running: longest wait $wait_running ms, the program's own part $own_running ms;" \
+    "stopped 1 s: longest wait $wait_stopped ms, longest gap $gap_stopped ms, own part $own_stopped ms"
+  ((own_running <= PING_BOUND_MS)) ||
+    fail "the prober saw a running program answer late (its own part $own_running ms, longest wait $wait_running ms)"
+  ((wait_stopped >= 900 && gap_stopped >= 900 && own_stopped >= 900)) ||
+    fail "the prober missed a program stopped for 1 s ($wait_stopped ms, gap $gap_stopped ms, own part $own_stopped ms)"
 }
 
 # (a) A StatusNotifierWatcher that holds its name and answers nothing; with
-# trayer present Go to Tray falls back to the XEmbed icon, without any tray
-# to the error box. Once the watcher answers again, Go to Tray registers the
-# item with it.
+# trayer present Go to Tray puts the icon there once the watcher has had its
+# head start; without any tray the window stays on screen while the watcher
+# has its full time, and the error box comes after it. Once the watcher
+# answers again, Go to Tray registers the item with it.
 watcher_stalled() {
   local tray=$1
   if [[ $tray == trayer ]]; then
     begin_case "StatusNotifierWatcher stalled" "Go to Tray, trayer present" "icon in trayer within $HOST_BOUND_MS ms"
     start_trayer
   else
-    begin_case "StatusNotifierWatcher stalled" "Go to Tray, no tray" "error box within $HOST_BOUND_MS ms"
+    begin_case "StatusNotifierWatcher stalled" "Go to Tray, no tray" "error box after $PATIENCE_MS, within $PATIENCE_BOUND_MS ms"
   fi
   start_watcher_with_host
   start_program
@@ -260,12 +276,13 @@ watcher_stalled() {
     shot watcher-stalled-trayer
   else
     act press_go_to_tray
-    if within "$HOST_BOUND_MS" error_box_over_window; then
+    if within "$PATIENCE_BOUND_MS" error_box_over_window; then
       saw "the error box after $ELAPSED_MS ms, the window shown"
       error_box_reads_right || case_failed "the error box does not read '$ERROR_TEXT'"
+      ((ELAPSED_MS >= PATIENCE_MS)) || case_failed "the error box came after $ELAPSED_MS ms, before the watcher's $PATIENCE_MS ms"
     else
       saw "after $ELAPSED_MS ms: $(screen_state)"
-      case_failed "no error box over the window within $HOST_BOUND_MS ms: $(screen_state)"
+      case_failed "no error box over the window within $PATIENCE_BOUND_MS ms: $(screen_state)"
     fi
     shot watcher-stalled-no-tray
   fi
@@ -300,8 +317,9 @@ panel_stalled() {
   watch_program
   press_go_to_tray
   wait_for_tray_item
-  local tooltip square x y size
-  kill -STOP "$PANEL"
+  local tooltip square x y size tray
+  tray=$(xfce_tray_pid) || fail "no process of the panel's status tray"
+  kill -STOP "$PANEL" "$tray"
   sleep 2.5
   tooltip=$(sni_tooltip_title "$ITEM")
   if [[ "$tooltip" =~ $TRAY_HINT_PATTERN ]]; then
@@ -312,7 +330,7 @@ panel_stalled() {
   fi
   main_window_hidden || case_failed "the window came back while the panel was stopped"
   shot panel-stalled
-  kill -CONT "$PANEL"
+  kill -CONT "$PANEL" "$tray"
   square=$(wait_for xfce_panel_icon_square) || fail "the panel shows no icon"
   read -r x y size <<<"$square"
   act xdotool mousemove $((x + size / 2)) $((y + size / 2)) click 1
@@ -326,21 +344,24 @@ panel_stalled() {
 }
 
 # (b) The host leaves and the watcher stalls right after its announcement:
-# the window comes back. Once the watcher answers and a host returns, Go to
-# Tray registers the item again.
+# the window stays in the tray while the watcher may still say that a host
+# is left, and comes back once it has been silent for the program's full
+# time. Once the watcher answers and a host returns, Go to Tray registers
+# the item again.
 host_gone_watcher_stalled() {
-  begin_case "StatusNotifierWatcher: host left, stalled" "in the tray, the host leaves" "window back within $HOST_BOUND_MS ms"
+  begin_case "StatusNotifierWatcher: host left, stalled" "in the tray, the host leaves" "window back after $PATIENCE_MS, within $PATIENCE_BOUND_MS ms"
   start_watcher_with_host
   start_program
   watch_program
   press_go_to_tray
   wait_for_tray_item
   act kill -USR2 "$WATCHER"
-  if within "$HOST_BOUND_MS" main_window_shown; then
+  if within "$PATIENCE_BOUND_MS" main_window_shown; then
     saw "the window back after $ELAPSED_MS ms"
+    ((ELAPSED_MS >= PATIENCE_MS)) || case_failed "the window came back after $ELAPSED_MS ms, before the watcher's $PATIENCE_MS ms"
   else
     saw "after $ELAPSED_MS ms: $(screen_state)"
-    case_failed "the window did not come back within $HOST_BOUND_MS ms of the host leaving"
+    case_failed "the window did not come back within $PATIENCE_BOUND_MS ms of the host leaving"
   fi
   shot host-gone-watcher-stalled
   kill -CONT "$WATCHER"
@@ -355,6 +376,37 @@ host_gone_watcher_stalled() {
     saw "with a host again: $(screen_state)"
     case_failed "Go to Tray registered no item once the watcher answered with a host"
   fi
+  end_case "$WATCHER"
+  wait_until bus_has_no_owner "$SNI_WATCHER"
+}
+
+# (b) One of two hosts leaves and the watcher is slow to say that the other
+# stays: paused $1 s after the announcement, then continued. The window
+# stays in the tray throughout: a slow answer is not a host gone.
+host_left_watcher_slow() {
+  local pause=$1 during=0
+  begin_case "StatusNotifierWatcher: a host left, slow" "in the tray, one of two hosts leaves, $pause s" "window stays in the tray"
+  start_watcher_with_host
+  start_program
+  watch_program
+  press_go_to_tray
+  wait_for_tray_item
+  act kill -WINCH "$WATCHER"
+  while (($(now_ms) - T0 < pause * 1000)); do
+    main_window_shown && during=1
+    sleep 0.1
+  done
+  kill -CONT "$WATCHER"
+  sleep 1
+  main_window_shown && during=1
+  if ((during)); then
+    case_failed "the window came back while a host was still there: $(screen_state)"
+  elif item_on_watcher; then
+    saw "the window in the tray throughout, the item on the watcher"
+  else
+    case_failed "the item left the watcher: $(screen_state)"
+  fi
+  shot "host-left-watcher-slow-$pause"
   end_case "$WATCHER"
   wait_until bus_has_no_owner "$SNI_WATCHER"
 }
@@ -381,19 +433,24 @@ button_reads_go() {
   button_shot "$WORK/button-now.png" &&
     (($(compare -metric AE -fuzz 10% "$WORK/button-go.png" "$WORK/button-now.png" null: 2>&1 | cut -d' ' -f1) < 20))
 }
-sound_server_stalled() {
-  begin_case "sound server (PulseAudio) stalled" "a 1 MB pass, the end-of-pass sound" "standby within $STANDBY_BOUND_MS ms"
-  start_sound_server
-  start_program env -u CANBERRA_DRIVER "$BIN"
-  watch_program
+# "Try to free 1 MB" chosen, the slider at 1, the focus on Go!; the button's
+# look in standby kept for button_reads_go.
+press_for_a_small_pass() {
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
-  xdotool key alt+r Tab # "Try to free 1 MB", the slider at 1; focus on Go!
+  xdotool key alt+r Tab
   # The button in its client area (below the menu bar) at 14, 90, 49 x 25.
   eval "$(xdotool getwindowgeometry --shell "$WIN")"
   BUTTON_CROP="49x25+14+$((HEIGHT - 164 + 90))"
   sleep 0.3
   button_shot "$WORK/button-go.png"
   cp "$WORK/button-go.png" "$ARTIFACTS/never-frozen-button-go.png"
+}
+sound_server_stalled() {
+  begin_case "sound server (PulseAudio) stalled" "a 1 MB pass, the end-of-pass sound" "standby within $STANDBY_BOUND_MS ms"
+  start_sound_server
+  start_program env -u CANBERRA_DRIVER "$BIN"
+  watch_program
+  press_for_a_small_pass
   local heard
   heard=$(sounds_played)
   kill -STOP "$PULSE"
@@ -500,20 +557,19 @@ accessibility_registry_stalled() {
 # (e) The XEmbed tray manager stopped before Go to Tray: the error box, or
 # the icon, within the bound; once it continues, Go to Tray docks.
 tray_manager_stalled() {
-  begin_case "XEmbed tray manager (trayer) stalled" "Go to Tray" "error box or icon within $HOST_BOUND_MS ms"
+  begin_case "XEmbed tray manager (trayer) stalled" "Go to Tray" "error box after $PATIENCE_MS, within $PATIENCE_BOUND_MS ms"
   start_trayer
   start_program
   watch_program
   kill -STOP "$TRAYER"
   act press_go_to_tray
-  if within "$HOST_BOUND_MS" docked_or_error_box; then
+  if within "$PATIENCE_BOUND_MS" error_box_over_window; then
     saw "after $ELAPSED_MS ms: $(screen_state)"
-    if error_box_shown >/dev/null; then
-      error_box_reads_right || case_failed "the error box does not read '$ERROR_TEXT'"
-    fi
+    error_box_reads_right || case_failed "the error box does not read '$ERROR_TEXT'"
+    ((ELAPSED_MS >= PATIENCE_MS)) || case_failed "the error box came after $ELAPSED_MS ms, before the tray's $PATIENCE_MS ms"
   else
     saw "after $ELAPSED_MS ms: $(screen_state)"
-    case_failed "neither the icon in trayer nor the error box over the window within $HOST_BOUND_MS ms: $(screen_state)"
+    case_failed "no error box over the window within $PATIENCE_BOUND_MS ms: $(screen_state)"
   fi
   shot tray-manager-stalled
   kill -CONT "$TRAYER"
@@ -570,8 +626,90 @@ SCRIPT
   end_case $(cat "$WORK/openers" 2>/dev/null)
 }
 
+# (g) A service slow, not hung: paused $2 s from the moment the program needs
+# it, then continued. The action completes as if it had answered at once,
+# within RESUMED_BOUND_MS of its continuing, with the window on screen and
+# no error box meanwhile. $1: watcher (the test's StatusNotifierWatcher with
+# its host, no other tray), panel (Xfce's panel: watcher, host and XEmbed
+# tray in one), trayer (the only tray, XEmbed) or sound (PulseAudio, at the
+# end of a 1 MB pass).
+service_paused() {
+  local service=$1 pause=$2 stopped done_when label early=""
+  case $service in
+  watcher)
+    label="StatusNotifierWatcher paused"
+    start_watcher_with_host
+    stopped=$WATCHER done_when=docked_on_watcher
+    ;;
+  panel)
+    label="tray host (xfce4-panel) paused"
+    start_xfce_panel
+    stopped=$(xfce_tray_pid) || fail "no process of the panel's status tray"
+    done_when=docked_in_panel
+    ;;
+  trayer)
+    label="XEmbed tray manager (trayer) paused"
+    start_trayer
+    stopped=$TRAYER done_when=docked_in_trayer
+    ;;
+  sound)
+    label="sound server (PulseAudio) paused"
+    start_sound_server
+    stopped=$PULSE
+    ;;
+  esac
+  if [[ $service == sound ]]; then
+    begin_case "$label" "a 1 MB pass, paused $pause s" "standby within $STANDBY_BOUND_MS ms, its sound within $RESUMED_BOUND_MS ms of continuing"
+    start_program env -u CANBERRA_DRIVER "$BIN"
+    watch_program
+    press_for_a_small_pass
+    local heard
+    heard=$(sounds_played)
+    kill -STOP "$stopped"
+    act xdotool key alt+g
+    within "$STANDBY_BOUND_MS" button_reads_go ||
+      case_failed "the window was not back in standby within $STANDBY_BOUND_MS ms of Go!"
+    saw "standby after $ELAPSED_MS ms"
+    done_when="more_sounds_than $heard"
+  else
+    begin_case "$label" "Go to Tray, paused $pause s" "in the tray within $RESUMED_BOUND_MS ms of continuing"
+    start_program
+    watch_program
+    kill -STOP "$stopped"
+    act press_go_to_tray
+  fi
+  while (($(now_ms) - T0 < pause * 1000)); do
+    if error_box_shown >/dev/null; then
+      early="the error box after $(($(now_ms) - T0)) ms"
+      break
+    fi
+    [[ $service != sound ]] && main_window_hidden && { early="the window gone before its host took the icon"; break; }
+    sleep 0.1
+  done
+  [[ -n "$early" ]] && case_failed "while paused: $early: $(screen_state)"
+  shot "$service-paused-$pause"
+  while (($(now_ms) - T0 < pause * 1000)); do sleep 0.05; done
+  kill -CONT "$stopped"
+  local continued
+  continued=$(now_ms)
+  if within $((pause * 1000 + RESUMED_BOUND_MS)) $done_when; then
+    saw "done $(($(now_ms) - continued)) ms after it continued"
+  else
+    saw "$(($(now_ms) - continued)) ms after it continued: $(screen_state)"
+    case_failed "not done within $RESUMED_BOUND_MS ms of its continuing: $(screen_state)"
+  fi
+  error_box_shown >/dev/null && case_failed "an error box: $(screen_state)"
+  end_case "$stopped" ${PANEL:+"$PANEL"}
+  unset PANEL
+  case $service in
+  watcher | panel) wait_until bus_has_no_owner "$SNI_WATCHER" ;;
+  trayer) wait_until xembed_tray_free; unset TRAYER ;;
+  esac
+}
+
 # Further arguments choose cases by name, all of them by default.
 CASES=("${@:3}")
+CASES_GIVEN=("${@:3}")
 ((${#CASES[@]})) || CASES=(
   "watcher_stalled trayer"
   "watcher_stalled none"
@@ -582,7 +720,13 @@ CASES=("${@:3}")
   accessibility_registry_stalled
   tray_manager_stalled
   opener_stalled
+  "host_left_watcher_slow 3"
 )
+for service in watcher panel trayer sound; do
+  for pause in 1 3 6 9; do
+    ((${#CASES_GIVEN[@]})) || CASES+=("service_paused $service $pause")
+  done
+done
 TABLE="$ARTIFACTS/never-frozen-table.txt"
 check_prober
 printf '%-34s | %-44s | %-26s | %-8s | %s | %s\n' service action "longest ping gap" refresh "what the user saw" bound |

@@ -2,7 +2,9 @@
 registered from the start. SIGUSR1 makes the host leave while the watcher
 stays on the bus, as when a panel ends and the watcher is another program's;
 SIGUSR2 does the same and then stops the watcher (SIGSTOP) before it can
-answer anything more, as a watcher stalled right after; SIGHUP brings a host
+answer anything more, as a watcher stalled right after; SIGWINCH announces
+that a host left while another stays, then stops the watcher the same way, as
+a busy watcher slow to say that a host is left; SIGHUP brings a host
 back."""
 import os
 import signal
@@ -65,6 +67,13 @@ def host_leaves_and_watcher_stops():
     return GLib.SOURCE_CONTINUE
 
 
+def one_of_two_hosts_leaves_and_watcher_stops():
+    emit("StatusNotifierHostUnregistered")
+    bus.flush_sync(None)
+    os.kill(os.getpid(), signal.SIGSTOP)
+    return GLib.SOURCE_CONTINUE
+
+
 def host_returns():
     host["registered"] = True
     emit("StatusNotifierHostRegistered")
@@ -76,5 +85,6 @@ bus.register_object(PATH, node.interfaces[0], on_call, on_get, None)
 Gio.bus_own_name_on_connection(bus, NAME, Gio.BusNameOwnerFlags.NONE, None, None)
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, host_leaves)
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, host_leaves_and_watcher_stops)
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGWINCH, one_of_two_hosts_leaves_and_watcher_stops)
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGHUP, host_returns)
 GLib.MainLoop().run()

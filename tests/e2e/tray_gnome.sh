@@ -13,6 +13,8 @@ HOST=gnome
 TRAY_AREA="400x${GNOME_TOP_BAR_HEIGHT}+620+0"
 MENU_AREA="1024x$((768 - GNOME_TOP_BAR_HEIGHT))+0+$GNOME_TOP_BAR_HEIGHT"
 MENU_BUTTON=1
+# Its left click opens the menu once it holds it, and activates before.
+HOST_READS_MENU_FIRST=1
 host_screenshot() { import -window root "$1"; }
 host_click() { xdotool mousemove "$1" "$2" click "$3"; }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -517,7 +518,7 @@ TEST(NotificationArea, StuckTaskbarHoldsNeitherTheWindowNorItsMessages) {
     const ErrorBoxSeen seen = box.Seen();
     ASSERT_TRUE(seen.found);
     EXPECT_EQ(seen.text, "Cannot Create System Shell Notification Icon.");
-    EXPECT_GE(box.At() - asked, std::chrono::milliseconds(kTrayHostAnswerMs));
+    EXPECT_GE(box.At() - asked, std::chrono::milliseconds(kTrayHostPatienceMs));
     EXPECT_TRUE(taskbar.Stuck()) << "the box came without the taskbar's answer";
     EXPECT_TRUE(form->Visible());
     EXPECT_FALSE(tray->Visible());
@@ -530,6 +531,44 @@ TEST(NotificationArea, StuckTaskbarHoldsNeitherTheWindowNorItsMessages) {
     EXPECT_EQ(calls[1].message, static_cast<DWORD>(NIM_DELETE));
     EXPECT_EQ(calls[1].owner, calls[0].owner);
     EXPECT_EQ(calls[1].id, calls[0].id);
+}
+
+// A taskbar that is slow, not stuck (paged out after a pass), takes the icon
+// after the time that once counted as none at all: the window goes to the
+// tray then, and no error box comes.
+TEST(NotificationArea, SlowTaskbarTakesTheIconLate) {
+    TestTaskbar taskbar;
+    ASSERT_TRUE(taskbar.Found());
+    auto form = MakeForm();
+    form->Show();
+    auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
+    // An error box, should one come, is answered and counted.
+    std::atomic<bool> over{false};
+    auto errorBox = std::async(std::launch::async, [&over] {
+        while (!over) {
+            HWND box = FindWindowA("#32770", kTestTitle);
+            if (box != nullptr && IsWindowVisible(box) != FALSE) {
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+                return true;
+            }
+            Sleep(20);
+        }
+        return false;
+    });
+    taskbar.Hold();
+    tray->SetVisible(true);
+    tray->Minimize();
+    const auto release = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTrayHostHeadStartMs) +
+                         std::chrono::seconds(1);
+    EXPECT_TRUE(PumpUntil([&] { return std::chrono::steady_clock::now() >= release; }));
+    EXPECT_TRUE(form->Visible()) << "on screen while the taskbar has not answered";
+    EXPECT_TRUE(tray->Visible());
+    taskbar.Release();
+    EXPECT_TRUE(PumpUntil([&] { return !form->Visible(); })) << "hidden once the taskbar took the icon";
+    EXPECT_TRUE(tray->Visible());
+    over = true;
+    EXPECT_FALSE(errorBox.get()) << "an error box for a slow taskbar";
+    tray->SetVisible(false);
 }
 
 // Hiding the icon, or ending the window with it, while the taskbar is stuck:
