@@ -321,7 +321,9 @@ void TForm1::Button1Click(TObject * /*Sender*/) {
     try {
         Pass->Start({ManualFree->Checked(), TrackBar1->Position(), *TotalPhysMB}, *services_.heap);
     } catch (...) {
-        ReturnToStandby(); // no pass runs: the window goes back to standby before the error is shown
+        // No pass runs: the window goes back to standby, its hint too, before the error is shown.
+        ReturnToStandby();
+        Button1->SetHint(kGoHint);
         throw;
     }
 }
