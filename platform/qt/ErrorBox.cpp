@@ -15,6 +15,9 @@ public:
                         QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok,
                         QApplication::activeWindow());
         box.setWindowModality(Qt::ApplicationModal);
+        // Shown while the window is in the tray it is the last window on
+        // screen: closing it must not end the program.
+        box.setAttribute(Qt::WA_QuitOnClose, false);
         box.exec();
     }
 };

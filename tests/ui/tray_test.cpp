@@ -6,11 +6,16 @@
 #include "platform/qt/StatusNotifierItem.h"
 #include "ui/Unit1.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -39,6 +44,52 @@ void ExpectIcon(const TrayFixture &f, int level) {
 constexpr const char *kHint512 = "Brevora Lite: 192 MB free / 513 MB total";
 
 enum class Way { DoubleClick, RestoreInTheMenu, Activate };
+
+// Counts the requests to end the event loop that reach the application, and
+// keeps them from ending it.
+class QuitCounter final : public QObject {
+public:
+    QuitCounter() { qApp->installEventFilter(this); }
+    ~QuitCounter() override { qApp->removeEventFilter(this); }
+    QuitCounter(const QuitCounter &) = delete;
+    QuitCounter &operator=(const QuitCounter &) = delete;
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            ++quits;
+            return true;
+        }
+        return false;
+    }
+    int quits = 0;
+};
+
+// Clicks OK in the next message box that comes up, as its user would.
+void DismissTheNextMessageBox() {
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            poll->deleteLater();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll->start(10);
+}
+
+// Runs `act` inside the application's event loop, as the program runs
+// everything, and gives the loop back once what `act` posted has been handled.
+void InTheEventLoop(const std::function<void()> &act) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [act] {
+            act();
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    QCoreApplication::exec();
+    QCoreApplication::sendPostedEvents();
+}
 
 } // namespace
 
@@ -124,6 +175,36 @@ private slots:
                  std::string("Cannot Create System Shell Notification Icon."));
         QVERIFY(QtWindow(*f.window)->isVisible());
         QVERIFY(!f.window->TrayComp1->Visible());
+    }
+
+    // Qt ends its event loop when the last window on screen closes: an error
+    // box dismissed while the window is in the tray must not end the
+    // program, while closing the main window still does.
+    void whatEndsTheProgram_data() {
+        QTest::addColumn<bool>("inTray");
+        QTest::addColumn<int>("quits");
+        QTest::newRow("an error box dismissed while in the tray") << true << 0;
+        QTest::newRow("the main window closed") << false << 1;
+    }
+
+    void whatEndsTheProgram() {
+        QFETCH(bool, inTray);
+        QFETCH(int, quits);
+        TrayFixture f;
+        const ErrorBoxInUse standardBox(Application->Widgets().StandardErrorBox());
+        const QuitCounter counter;
+        InTheEventLoop([&f, inTray] {
+            if (inTray) {
+                f.GoToTray();
+                DismissTheNextMessageBox();
+                TCustomApplication::RunHandler([] { throw std::runtime_error("Handler failed"); });
+            } else {
+                QtWindow(*f.window)->close();
+            }
+        });
+        QCOMPARE(counter.quits, quits);
+        QCOMPARE(f.tray->shown, inTray);
+        QVERIFY(f.errors.messages.empty()); // the error went to the box on screen
     }
 
     void secondTripKeepsTheLastTooltipUntilTheNextRefresh() {
