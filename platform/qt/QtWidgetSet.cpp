@@ -301,7 +301,11 @@ public:
     [[nodiscard]] QWidget *Client() const { return main_ != nullptr ? &main_->Client() : window_.data(); }
     [[nodiscard]] MainFormWindow *Main() const { return main_.data(); }
 
-    void SetCaption(const std::string &caption) override { window_->setWindowTitle(Latin1(caption)); }
+    // The icon's text too: while minimised it names the window to screen readers.
+    void SetCaption(const std::string &caption) override {
+        window_->setWindowTitle(Latin1(caption));
+        window_->setWindowIconText(Latin1(caption));
+    }
     void SetIcon(std::span<const char *const> drawings) override {
         window_->setWindowIcon(IconAtEverySize(drawings));
     }

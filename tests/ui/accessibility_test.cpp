@@ -1,5 +1,8 @@
+#include "tests/ui/UiFakes.h"
+
 #include "platform/qt/QtPeers.h"
 #include "resources/Pictures.h"
+#include "ui/MainWindowTexts.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 
@@ -153,6 +156,26 @@ private slots:
         linkFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCoreApplication::sendPostedEvents();
         QCOMPARE(clicks, 1);
+    }
+
+    // A screen reader names a window by its caption, minimised too (the
+    // toolkit then takes the icon's text).
+    void windowNamedByItsCaption_data() {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("on screen") << false;
+        QTest::newRow("minimised") << true;
+    }
+    void windowNamedByItsCaption() {
+        QFETCH(bool, minimised);
+        MainWindowFixture f;
+        f.window->Show();
+        QWidget &window = *QtWindow(*f.window);
+        if (minimised) {
+            window.showMinimized();
+            QVERIFY(window.isMinimized());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Name),
+                 Latin1(MainWindowTexts::kCaption));
     }
 
     // The gauge shows its value and range, offers no action and ignores a
