@@ -209,6 +209,11 @@ public:
         const std::lock_guard lock(mutex_);
         return stuck_;
     }
+    // Held, with a call sent to it that it has yet to take.
+    [[nodiscard]] bool CallWaiting() const {
+        const std::lock_guard lock(mutex_);
+        return callWaiting_;
+    }
     [[nodiscard]] std::vector<IconCall> Calls() const {
         const std::lock_guard lock(mutex_);
         return calls_;
@@ -260,13 +265,21 @@ private:
         return answer_;
     }
 
+    // Stuck until released, looking every 10 ms whether a call waits for it.
     void Stick() {
         std::unique_lock lock(mutex_);
         stuck_ = true;
         changed_.notify_all();
-        changed_.wait_for(lock, kHeldAtMost, [this] { return !held_; });
+        const auto wakeAt = std::chrono::steady_clock::now() + kHeldAtMost;
+        while (held_ && std::chrono::steady_clock::now() < wakeAt) {
+            if ((HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0) {
+                callWaiting_ = true;
+            }
+            changed_.wait_for(lock, std::chrono::milliseconds(10));
+        }
         held_ = false;
         stuck_ = false;
+        callWaiting_ = false;
     }
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -293,6 +306,7 @@ private:
     std::condition_variable changed_;
     bool held_ = false;
     bool stuck_ = false;
+    bool callWaiting_ = false;
     std::vector<IconCall> calls_;
 };
 

@@ -612,12 +612,16 @@ TEST(NotificationArea, NewTaskbarBringsTheWindowBack) {
         tray->Minimize();
         if (placed) {
             ASSERT_TRUE(PumpUntil([&] { return !form->Visible(); }));
+        } else {
+            // The add on its way: sent, and the taskbar yet to take it (an add
+            // not yet sent is simply dropped).
+            ASSERT_TRUE(PumpUntil([&] { return taskbar.CallWaiting(); }));
         }
         PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
         ASSERT_TRUE(PumpUntil([&] { return !tray->Visible(); })) << "placed: " << placed;
         EXPECT_TRUE(form->Visible()) << "placed: " << placed;
         taskbar.Release();
-        ASSERT_TRUE(PumpUntil([&] { return taskbar.Calls().size() >= 2; }));
+        ASSERT_TRUE(PumpUntil([&] { return taskbar.Calls().size() >= 2; })) << "placed: " << placed;
         EXPECT_EQ(taskbar.Calls().back().message, static_cast<DWORD>(NIM_DELETE));
     }
 }
