@@ -2,75 +2,54 @@
 
 #include "platform/qt/QtPeers.h"
 
-#include <QImage>
+#include <QGuiApplication>
+#include <QScreen>
 
-#include <algorithm>
+#include <cstring>
 
-namespace {
-
-// A transparent square with the picture in its middle, every pixel of it
-// repeated factor x factor times, or one pixel kept of each divisor x divisor
-// block: never a blend of two designed pixels.
-QImage CentredOnSquare(const QImage &picture, int factor, int divisor, int size) {
-    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
-    const int width = std::min(size, source.width() * factor / divisor);
-    const int height = std::min(size, source.height() * factor / divisor);
-    const int left = (size - width) / 2;
-    const int top = (size - height) / 2;
-    QImage square(size, size, QImage::Format_ARGB32);
-    square.fill(Qt::transparent);
-    for (int y = 0; y < height; ++y) {
-        const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(y * divisor / factor));
-        auto *to = reinterpret_cast<QRgb *>(square.scanLine(top + y)) + left;
-        for (int x = 0; x < width; ++x) {
-            to[x] = from[x * divisor / factor];
-        }
+pixel_art::Pixels PixelsOf(const QImage &image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    pixel_art::Pixels pixels{.Width = argb.width(), .Height = argb.height(), .Argb = {}};
+    pixels.Argb.resize(static_cast<std::size_t>(argb.width()) * static_cast<std::size_t>(argb.height()));
+    for (int y = 0; y < argb.height(); ++y) {
+        std::memcpy(pixels.Argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb.width()),
+                    argb.constScanLine(y), static_cast<std::size_t>(argb.width()) * sizeof(std::uint32_t));
     }
-    return square;
+    return pixels;
 }
 
-int Longest(const QPixmap &picture) {
-    return std::max(picture.width(), picture.height());
+QImage ImageOf(const pixel_art::Pixels &pixels) {
+    QImage image(pixels.Width, pixels.Height, QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.Height; ++y) {
+        std::memcpy(image.scanLine(y),
+                    pixels.Argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.Width),
+                    static_cast<std::size_t>(pixels.Width) * sizeof(std::uint32_t));
+    }
+    return image;
 }
-
-} // namespace
 
 QPixmap PictureAtSize(const std::vector<QPixmap> &drawings, int size) {
-    const QPixmap *best = nullptr;
-    int bestFactor = 0;
-    const QPixmap *smallest = nullptr;
+    std::vector<pixel_art::Pixels> pixels;
     for (const QPixmap &drawing : drawings) {
-        if (drawing.isNull()) {
-            continue;
-        }
-        const int longest = Longest(drawing);
-        if (smallest == nullptr || longest < Longest(*smallest)) {
-            smallest = &drawing;
-        }
-        const int factor = size / longest;
-        if (factor == 0) {
-            continue;
-        }
-        const int cover = factor * longest;
-        const int bestCover = best != nullptr ? bestFactor * Longest(*best) : 0;
-        if (cover > bestCover || (cover == bestCover && longest > Longest(*best))) {
-            best = &drawing;
-            bestFactor = factor;
+        if (!drawing.isNull()) {
+            pixels.push_back(PixelsOf(drawing.toImage()));
         }
     }
-    if (best != nullptr) {
-        return QPixmap::fromImage(CentredOnSquare(best->toImage(), bestFactor, 1, size));
+    const pixel_art::Pixels icon = pixel_art::IconAtSize(pixels, size);
+    return icon.Width > 0 ? QPixmap::fromImage(ImageOf(icon)) : QPixmap();
+}
+
+std::vector<int> OfferedIconSizes() {
+    std::vector<double> ratios;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        ratios.push_back(screen->devicePixelRatio());
     }
-    if (smallest != nullptr) {
-        const int divisor = (Longest(*smallest) + size - 1) / size;
-        return QPixmap::fromImage(CentredOnSquare(smallest->toImage(), 1, divisor, size));
-    }
-    return {};
+    return pixel_art::IconSizesFor(ratios);
 }
 
 QIcon IconAtEverySize(const std::vector<QPixmap> &drawings) {
     QIcon icon;
-    for (const int size : kIconSizes) {
+    for (const int size : OfferedIconSizes()) {
         const QPixmap picture = PictureAtSize(drawings, size);
         if (!picture.isNull()) {
             icon.addPixmap(picture);

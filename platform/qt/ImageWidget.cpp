@@ -1,6 +1,9 @@
 #include "platform/qt/ImageWidget.h"
 
+#include "platform/qt/IconSizes.h"
+
 #include <QMouseEvent>
+#include <QPainter>
 
 ImageWidget::ImageWidget(QWidget *parent) : QLabel(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -8,8 +11,27 @@ ImageWidget::ImageWidget(QWidget *parent) : QLabel(parent) {
 }
 
 void ImageWidget::SetPicture(const QPixmap &picture) {
-    setPixmap(picture);
+    setPixmap(picture); // what the picture is, for tests and screen readers
+    picture_ = PixelsOf(picture.toImage());
+    drawn_ = QPixmap();
     resize(picture.size());
+    update();
+}
+
+void ImageWidget::paintEvent(QPaintEvent * /*event*/) {
+    if (picture_.Width <= 0 || picture_.Height <= 0) {
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize device(qRound(width() * ratio), qRound(height() * ratio));
+    if (drawn_.size() != device) {
+        drawn_ = QPixmap::fromImage(ImageOf(pixel_art::Repeated(picture_, device.width(), device.height())));
+        drawn_.setDevicePixelRatio(ratio);
+    }
+    // One drawn pixel to one device pixel: nothing left for the painter to blend.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawPixmap(QPointF(0, 0), drawn_);
 }
 
 void ImageWidget::mousePressEvent(QMouseEvent *event) {

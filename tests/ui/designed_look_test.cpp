@@ -20,8 +20,10 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,7 +44,7 @@ QImage Argb(const QPixmap &picture) {
     return picture.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-QList<QSize> Squares(std::initializer_list<int> sizes) {
+QList<QSize> Squares(const std::vector<int> &sizes) {
     QList<QSize> squares;
     for (const int size : sizes) {
         squares.append(QSize(size, size));
@@ -81,7 +83,12 @@ class DesignedLookTest : public QObject {
 
 private slots:
     void iconsComeAtEverySize() {
-        const QList<QSize> expected = Squares({16, 24, 32, 48, 64});
+        // What hosts draw, at every screen's ratio.
+        const std::vector<int> offered = OfferedIconSizes();
+        for (const int host : {16, 22, 24, 32, 48}) {
+            QVERIFY(std::find(offered.begin(), offered.end(), host) != offered.end());
+        }
+        const QList<QSize> expected = Squares(offered);
         TImageList list;
         for (std::size_t level = 0; level < std::size(kLevelPictures); ++level) {
             list.Add(kLevelPictures[level], kModulePictures[level]);
@@ -108,7 +115,9 @@ private slots:
         QTest::addColumn<int>("factor");
         QTest::addColumn<int>("divisor");
         QTest::newRow("16 from the 16-pixel drawing") << true << 16 << 16 << 1 << 1;
+        QTest::newRow("22: the 16-pixel drawing, centred") << true << 22 << 16 << 1 << 1;
         QTest::newRow("24: the 16-pixel drawing, centred") << true << 24 << 16 << 1 << 1;
+        QTest::newRow("44: the 32-pixel drawing, centred") << true << 44 << 32 << 1 << 1;
         QTest::newRow("32 from the 32-pixel drawing") << true << 32 << 32 << 1 << 1;
         QTest::newRow("48: the 16-pixel drawing three times") << true << 48 << 16 << 3 << 1;
         QTest::newRow("64: the 32-pixel drawing twice") << true << 64 << 32 << 2 << 1;
@@ -126,7 +135,7 @@ private slots:
         const std::vector<QPixmap> drawings =
             withLarge ? std::vector<QPixmap>{small, large} : std::vector<QPixmap>{small};
         const QImage designed = Argb(drawing == 16 ? small : large);
-        const QImage icon = Argb(IconAtEverySize(drawings).pixmap(size, size));
+        const QImage icon = Argb(PictureAtSize(drawings, size));
         QCOMPARE(icon.size(), QSize(size, size));
         const int drawn = drawing * factor / divisor;
         const int offset = (size - drawn) / 2;
