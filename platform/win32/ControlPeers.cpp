@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace win32 {
@@ -21,6 +22,12 @@ constexpr const char *kGaugeClass = "BrevoraGauge";
 constexpr const char *kPictureClass = "BrevoraPicture";
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
+// Designed pixels a caption leaves to its control's own drawing: a push
+// button's frame and focus rectangle (both sides), a radio button's circle
+// and the gap after it, a group box's corners.
+constexpr int kButtonFrame = 2 * 3;
+constexpr int kRadioCircle = 12 + 1 + 4;
+constexpr int kGroupCaptionInset = 2 * 8;
 
 void RegisterOwnClasses(WNDPROC procedure) {
     static const bool registered = [procedure] {
@@ -49,6 +56,12 @@ void DrawCentredIn(HDC dc, const RECT &box, const RECT &part, const std::string 
     RECT area = box;
     DrawTextA(dc, text.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     RestoreDC(dc, saved);
+}
+
+std::string TextOf(HWND window) {
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 // The number of lines DrawText breaks `text` into at `width` pixels.
@@ -122,6 +135,7 @@ void Control::Place() {
     const int width = Scale(origin.X + box.Right(), dpi) - left;
     const int height = Scale(origin.Y + box.Bottom(), dpi) - top;
     SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    FitCaption();
 }
 
 void Control::SetEnabled(bool enabled) {
@@ -142,11 +156,57 @@ void Control::SetFont(const TFontLook & /*look*/) {
 
 void Control::ApplyFont() {
     HFONT previous = font_;
-    font_ = CreateLookFont(control_.Font(), form_.Dpi());
+    widthPercent_ = FittingWidth();
+    font_ = CreateLookFont(control_.Font(), form_.Dpi(), widthPercent_);
     SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     if (previous != nullptr) {
         DeleteObject(previous);
     }
+}
+
+void Control::FitCaption() {
+    if (font_ != nullptr && FittingWidth() != widthPercent_) {
+        ApplyFont();
+    }
+}
+
+int Control::FittingWidth() const {
+    const SIZE room = CaptionRoom();
+    const std::string caption = TextOf(window_);
+    if (room.cx <= 0 || room.cy <= 0 || caption.empty()) {
+        return 100;
+    }
+    // Where the face is wider at this resolution than the design allows, the
+    // text is drawn narrower, in steps, never below three quarters.
+    constexpr int kNarrowest = 75;
+    constexpr int kStep = 5;
+    int percent = 100;
+    for (; percent > kNarrowest; percent -= kStep) {
+        HFONT font = CreateLookFont(control_.Font(), form_.Dpi(), percent);
+        const bool fits = CaptionFits(font, caption, room);
+        DeleteObject(font);
+        if (fits) {
+            break;
+        }
+    }
+    return percent;
+}
+
+bool Control::CaptionFits(HFONT font, const std::string &caption, SIZE room) const {
+    HDC dc = GetDC(window_);
+    HGDIOBJ previous = SelectObject(dc, font);
+    RECT drawn{0, 0, room.cx, 0};
+    DrawTextA(dc, caption.c_str(), -1, &drawn,
+              DT_CALCRECT | (CaptionWraps() ? DT_WORDBREAK | DT_EXPANDTABS : DT_SINGLELINE));
+    SelectObject(dc, previous);
+    ReleaseDC(window_, dc);
+    return drawn.right <= room.cx && drawn.bottom <= room.cy;
+}
+
+SIZE Control::ClientSize() const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    return {client.right, client.bottom};
 }
 
 void Control::DpiChanged() {
@@ -291,7 +351,10 @@ public:
                   SS_NOTIFY | static_cast<DWORD>(wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP)),
           wordWrap_(wordWrap) {}
 
-    void SetCaption(const std::string &caption) override { SetWindowTextA(Handle(), caption.c_str()); }
+    void SetCaption(const std::string &caption) override {
+        SetWindowTextA(Handle(), caption.c_str());
+        FitCaption();
+    }
 
     [[nodiscard]] TSize TextExtent() const override {
         const std::string &caption = Object().Caption();
@@ -363,6 +426,10 @@ public:
     }
 
 protected:
+    // A word-wrapped text keeps its designed box; a one-line one is sized to its text.
+    [[nodiscard]] SIZE CaptionRoom() const override { return wordWrap_ ? ClientSize() : SIZE{}; }
+    [[nodiscard]] bool CaptionWraps() const override { return true; }
+
     bool HandleMessage(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT &result) override {
         // A text's "&" letter has no control to move to: it does nothing.
         if (message == WM_GETDLGCODE) {
@@ -381,9 +448,18 @@ public:
     GroupBox(Form &form, TGroupBox &group, Control *parent)
         : Control(form, group, parent, "BUTTON", BS_GROUPBOX) {}
 
-    void SetCaption(const std::string &caption) override { SetWindowTextA(Handle(), caption.c_str()); }
+    void SetCaption(const std::string &caption) override {
+        SetWindowTextA(Handle(), caption.c_str());
+        FitCaption();
+    }
 
 protected:
+    // The caption sits in the top edge, clear of the corners.
+    [[nodiscard]] SIZE CaptionRoom() const override {
+        const SIZE client = ClientSize();
+        return {client.cx - Scale(kGroupCaptionInset, OwnerForm().Dpi()), client.cy};
+    }
+
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/, LRESULT &result) override {
         // A group box draws only its frame and caption; the inside is the window's face.
         if (message == WM_ERASEBKGND) {
@@ -408,12 +484,23 @@ public:
     Button(Form &form, TButton &button, Control *parent)
         : Control(form, button, parent, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP) {}
 
-    void SetCaption(const std::string &caption) override { SetWindowTextA(Handle(), caption.c_str()); }
+    void SetCaption(const std::string &caption) override {
+        SetWindowTextA(Handle(), caption.c_str());
+        FitCaption();
+    }
     void SetDefault(bool /*isDefault*/) override { OwnerForm().StyleDefaultButton(); }
     void Command(WORD code) override {
         if (code == BN_CLICKED) {
             Object().Click();
         }
+    }
+
+protected:
+    // Inside the frame and the focus rectangle.
+    [[nodiscard]] SIZE CaptionRoom() const override {
+        const SIZE client = ClientSize();
+        const int frame = Scale(kButtonFrame, OwnerForm().Dpi());
+        return {client.cx - frame, client.cy - frame};
     }
 };
 
@@ -422,7 +509,10 @@ public:
     RadioButton(Form &form, TRadioButton &radio, Control *parent)
         : Control(form, radio, parent, "BUTTON", BS_RADIOBUTTON), radio_(radio) {}
 
-    void SetCaption(const std::string &caption) override { SetWindowTextA(Handle(), caption.c_str()); }
+    void SetCaption(const std::string &caption) override {
+        SetWindowTextA(Handle(), caption.c_str());
+        FitCaption();
+    }
     void SetChecked(bool checked) override {
         SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
@@ -435,6 +525,13 @@ public:
         if (code == BN_CLICKED) {
             radio_.UserChecked();
         }
+    }
+
+protected:
+    // Beside the circle.
+    [[nodiscard]] SIZE CaptionRoom() const override {
+        const SIZE client = ClientSize();
+        return {client.cx - Scale(kRadioCircle, OwnerForm().Dpi()), client.cy};
     }
 
 private:
@@ -479,23 +576,34 @@ public:
     }
 
 protected:
+    // Every pixel repeats one of the picture's, at any factor: the picture
+    // keeps its own colours, its clear parts show the window's face.
     void Paint(HDC dc, const RECT &client) const override {
         FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-        const char *picture = image_.Picture();
-        const win32::PictureSize size = SizeOfPicture(picture);
+        const pixel_art::Pixels &picture = PixelsOfPicture(image_.Picture());
         const int width = client.right - client.left;
         const int height = client.bottom - client.top;
-        if (size.IsIcon) {
-            const char *const drawings[] = {picture};
-            DrawIconEx(dc, 0, 0, IconOf(drawings, width), width, height, 0, nullptr, DI_NORMAL);
-        } else if (HBITMAP bitmap = picture != nullptr ? BitmapOf(picture) : nullptr) {
-            HDC source = CreateCompatibleDC(dc);
-            HGDIOBJ previous = SelectObject(source, bitmap);
-            SetStretchBltMode(dc, COLORONCOLOR); // whole pixels, as drawn
-            StretchBlt(dc, 0, 0, width, height, source, 0, 0, size.Width, size.Height, SRCCOPY);
-            SelectObject(source, previous);
-            DeleteDC(source);
+        if (picture.Width <= 0 || width <= 0 || height <= 0) {
+            return;
         }
+        pixel_art::Pixels drawn = pixel_art::Repeated(picture, width, height);
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        const std::uint32_t faceArgb = 0xFF000000U | (static_cast<std::uint32_t>(GetRValue(face)) << 16U) |
+                                       (static_cast<std::uint32_t>(GetGValue(face)) << 8U) | GetBValue(face);
+        for (std::uint32_t &pixel : drawn.Argb) {
+            if ((pixel >> 24U) == 0) {
+                pixel = faceArgb;
+            }
+        }
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        SetDIBitsToDevice(dc, client.left, client.top, static_cast<DWORD>(width), static_cast<DWORD>(height),
+                          0, 0, 0, static_cast<UINT>(height), drawn.Argb.data(), &info, DIB_RGB_COLORS);
     }
     void LeftClicked() override { Object().Click(); }
 

@@ -2,9 +2,9 @@
 # that names each after its file (resources/Pictures.h):
 #   cmake -DCONVERT=<ImageMagick convert> -DPICTURES=<a.xpm;b.xpm;...>
 #         -DMANIFEST=<manifest> -DOUTPUT=<dir/Resources.rc> -P ConvertPictures.cmake
-# A picture with transparent parts becomes an icon holding its drawing and a
-# twice as large nearest-neighbour copy (crisp on finer screens); an opaque
-# one becomes a bitmap of its palette.
+# A picture with transparent parts becomes an icon of its one drawing, an
+# opaque one a bitmap of its palette; the program makes every other size of
+# them itself, by repeating pixels (platform/core/PixelArt.h).
 foreach(variable CONVERT PICTURES MANIFEST OUTPUT)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "${variable} is not set")
@@ -21,7 +21,7 @@ foreach(picture IN LISTS PICTURES)
     string(TOLOWER "${drawing}" drawing)
     if(drawing MATCHES "c none")
         set(file "${directory}/${name}.ico")
-        execute_process(COMMAND "${CONVERT}" "${picture}" ( -clone 0 -filter point -resize 200% ) "ICO:${file}"
+        execute_process(COMMAND "${CONVERT}" "${picture}" "ICO:${file}"
             RESULT_VARIABLE result)
         string(APPEND script "${name} ICON \"${file}\"\n")
     else()

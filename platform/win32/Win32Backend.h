@@ -5,6 +5,8 @@
 
 #include "platform/win32/Win32Api.h"
 
+#include "platform/core/PixelArt.h"
+
 #include "vcl/Classes.h"
 #include "vcl/Components.h"
 #include "vcl/Services.h"
@@ -33,7 +35,21 @@ inline constexpr int kDesignDpi = 96;
 // The outer size of a window whose client area is `client`.
 [[nodiscard]] RECT OuterRect(RECT client, DWORD style, bool menu, DWORD exStyle, int dpi);
 [[nodiscard]] COLORREF ColorRefOf(TColor color);
-[[nodiscard]] HFONT CreateLookFont(const TFontLook &look, int dpi);
+// The scalable face Windows itself draws for "MS Sans Serif" where that face
+// of fixed sizes has none: designed with its metrics at 8 pt and 96 dpi.
+inline constexpr const char *kScalableWindowFamily = "Microsoft Sans Serif";
+struct FaceSizes {
+    bool Installed = false;
+    bool Scalable = false;
+    std::vector<int> CharacterHeights; // of a face of fixed sizes
+};
+[[nodiscard]] FaceSizes SizesOfFace(const char *family);
+// The face a look is drawn in at a character height: the designed one where
+// it has that size or scales, else kScalableWindowFamily.
+[[nodiscard]] const char *FaceAt(const char *family, int characterHeight);
+// The look's face at `dpi`; narrowed to `widthPercent` of its average
+// character width where a text must fit a fixed box.
+[[nodiscard]] HFONT CreateLookFont(const TFontLook &look, int dpi, int widthPercent = 100);
 
 // ---- Pictures of the program's resources, by name ----
 
@@ -45,10 +61,12 @@ struct PictureSize {
 
 // The picture's own size in designed pixels; zero where there is none.
 [[nodiscard]] PictureSize SizeOfPicture(const char *name);
-// The picture as an icon of size × size pixels, drawn from whichever of the
-// drawings (smallest first) comes closest from above. Kept until the end.
+// The picture as an icon of size × size pixels, made of its drawings by
+// pixel_art::PlanIcon (the rule of every back end). Kept until the end.
 [[nodiscard]] HICON IconOf(std::span<const char *const> drawings, int size);
 [[nodiscard]] HBITMAP BitmapOf(const char *name);
+// The picture's own pixels (transparent ones 0); empty where there is none.
+[[nodiscard]] const pixel_art::Pixels &PixelsOfPicture(const char *name);
 
 // ---- What screen readers are told ----
 
@@ -275,6 +293,14 @@ protected:
     [[nodiscard]] HFONT Font() const { return font_; }
     // Messages every kind may want first; true when handled.
     virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
+    // The room the control gives its caption, in pixels; none where the
+    // caption sets the control's size. A caption that does not fit its room
+    // is drawn in a narrower font.
+    [[nodiscard]] virtual SIZE CaptionRoom() const { return {}; }
+    [[nodiscard]] virtual bool CaptionWraps() const { return false; }
+    // After the caption or the box changed.
+    void FitCaption();
+    [[nodiscard]] SIZE ClientSize() const;
     // Own classes: what the window draws, and a left click inside it.
     virtual void Paint(HDC /*dc*/, const RECT & /*client*/) const {}
     virtual void LeftClicked() {}
@@ -287,6 +313,8 @@ private:
     LRESULT HandleOwnClass(UINT message, WPARAM wParam, LPARAM lParam);
     void Place();
     void ApplyFont();
+    [[nodiscard]] int FittingWidth() const;
+    [[nodiscard]] bool CaptionFits(HFONT font, const std::string &caption, SIZE room) const;
     [[nodiscard]] TPoint Origin() const; // the parent's top-left corner in the form
 
     Form &form_;
@@ -295,6 +323,7 @@ private:
     bool ownClass_;
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
+    int widthPercent_ = 100;
     TCursor cursor_ = TCursor::Default;
 };
 

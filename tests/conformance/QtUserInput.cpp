@@ -14,9 +14,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QImage>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -291,6 +294,46 @@ TextFit TextFitOf(const TControl &control) {
         return {Up(metrics.horizontalAdvance(shown)), Up(metrics.height()), group->width(), group->height()};
     }
     return {};
+}
+
+namespace {
+
+DrawnPixels PixelsOf(const QImage &image, QRgb face) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    DrawnPixels drawn{.Width = argb.width(), .Height = argb.height(), .Argb = {}, .Face = face};
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            drawn.Argb.push_back(argb.pixel(x, y));
+        }
+    }
+    return drawn;
+}
+
+} // namespace
+
+ShownFont ShownFontOf(const TControl &control) {
+    const QWidget *widget = QtWidget(control);
+    const QFontInfo info(widget->font());
+    return {.Face = Latin1Of(info.family()),
+            .CharacterHeight = static_cast<int>(std::lround(info.pixelSize() * widget->devicePixelRatioF()))};
+}
+
+DrawnPixels DrawnPictureOf(const TImage &image) {
+    QWidget *widget = QtWidget(image);
+    // Painted as on screen, over the window's face.
+    QPixmap drawn(widget->size() * widget->devicePixelRatioF());
+    drawn.setDevicePixelRatio(widget->devicePixelRatioF());
+    const QRgb face = widget->palette().color(QPalette::Window).rgba();
+    drawn.fill(QColor::fromRgba(face));
+    widget->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    return PixelsOf(drawn.toImage(), face);
+}
+
+DrawnPixels DrawnWindowIconOf(const TForm &form, int designedSize) {
+    const QWidget *window = QtWindow(form);
+    const int size = static_cast<int>(std::lround(designedSize * window->devicePixelRatioF()));
+    // What the window system is handed: the icon's own drawing at that size.
+    return PixelsOf(window->windowIcon().pixmap(QSize(size, size), 1.0).toImage(), qRgba(0, 0, 0, 0));
 }
 
 double DrawingScale() {

@@ -8,10 +8,14 @@
 #include "vcl/Classes.h"
 #include "vcl/Forms.h"
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 class TControl;
+class TImage;
 class TMenuItem;
 class TTrackBar;
 
@@ -81,6 +85,29 @@ struct TextFit {
     int RoomHeight = 0;
 };
 [[nodiscard]] TextFit TextFitOf(const TControl &control);
+
+// The face a control's text is really drawn in and its character height in
+// device pixels (the ascent above the baseline plus the descent, without the
+// room for accents).
+struct ShownFont {
+    std::string Face;
+    int CharacterHeight = 0;
+};
+[[nodiscard]] ShownFont ShownFontOf(const TControl &control);
+
+// Pixels as drawn on screen, in device pixels (0xAARRGGBB), and the colour
+// the window's face shows where a picture is clear.
+struct DrawnPixels {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Argb;
+    std::uint32_t Face = 0;
+};
+// The picture control as it is drawn in its window.
+[[nodiscard]] DrawnPixels DrawnPictureOf(const TImage &image);
+// The icon the window hands the window system at a size in designed pixels
+// (16 small, 32 large), at the resolution the window is drawn at.
+[[nodiscard]] DrawnPixels DrawnWindowIconOf(const TForm &form, int designedSize);
 
 // The resolution the windows are drawn at, as a multiple of the designed one.
 [[nodiscard]] double DrawingScale();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -329,6 +330,88 @@ TextFit TextFitOf(const TControl &control) {
     ReleaseDC(window, dc);
     return {Designed(drawn.right - drawn.left, dpi), Designed(drawn.bottom - drawn.top, dpi),
             Designed(roomWidth, dpi), Designed(roomHeight, dpi)};
+}
+
+namespace {
+
+std::uint32_t ArgbOf(COLORREF colour) {
+    return 0xFF000000U | (static_cast<std::uint32_t>(GetRValue(colour)) << 16U) |
+           (static_cast<std::uint32_t>(GetGValue(colour)) << 8U) | GetBValue(colour);
+}
+
+// What `draw` paints into a width x height bitmap, read back in 32 bits.
+template <typename Draw> DrawnPixels DrawnInto(int width, int height, std::uint32_t background, Draw draw) {
+    DrawnPixels drawn{
+        .Width = width, .Height = height, .Argb = {}, .Face = ArgbOf(GetSysColor(COLOR_BTNFACE))};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    std::fill_n(static_cast<std::uint32_t *>(bits), static_cast<std::size_t>(width) * height, background);
+    draw(dc);
+    GdiFlush();
+    const auto *pixels = static_cast<const std::uint32_t *>(bits);
+    drawn.Argb.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+    for (std::uint32_t &pixel : drawn.Argb) {
+        pixel |= 0xFF000000U; // GDI leaves the alpha byte alone
+    }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return drawn;
+}
+
+} // namespace
+
+ShownFont ShownFontOf(const TControl &control) {
+    HWND window = Win32Handle(control);
+    HDC dc = GetDC(window);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc, LF_FACESIZE, face);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return {.Face = face, .CharacterHeight = static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading)};
+}
+
+DrawnPixels DrawnPictureOf(const TImage &image) {
+    HWND window = Win32Handle(image);
+    RECT client{};
+    GetClientRect(window, &client);
+    return DrawnInto(client.right, client.bottom, ArgbOf(GetSysColor(COLOR_BTNFACE)), [window](HDC dc) {
+        SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    });
+}
+
+DrawnPixels DrawnWindowIconOf(const TForm &form, int designedSize) {
+    HWND window = Win32Window(form);
+    const bool small = designedSize <= 16;
+    auto *icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, small ? ICON_SMALL : ICON_BIG, 0));
+    // At its own size, over the face, as a caption or a task bar draws it.
+    ICONINFO parts{};
+    int size = 0;
+    if (icon != nullptr && GetIconInfo(icon, &parts) != FALSE) {
+        BITMAP mask{};
+        GetObjectA(parts.hbmMask, sizeof mask, &mask);
+        size = mask.bmWidth;
+        DeleteObject(parts.hbmMask);
+        if (parts.hbmColor != nullptr) {
+            DeleteObject(parts.hbmColor);
+        }
+    }
+    DrawnPixels drawn = DrawnInto(size, size, ArgbOf(GetSysColor(COLOR_BTNFACE)), [icon, size](HDC dc) {
+        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    });
+    return drawn;
 }
 
 double DrawingScale() {

@@ -21,10 +21,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+// The pictures as designed: XPM is C, each file one array of its lines.
+#include "resources/donate-button.xpm"
+#include "resources/level-0-grey.xpm"
+#include "resources/module-grey-32.xpm"
+#include "resources/module-red-32.xpm"
+#include "resources/module-yellow-32.xpm"
 
 using namespace MainWindowTexts;
 
@@ -630,6 +644,142 @@ TEST(InformationWindows, EveryDesignedTextFitsItsBox) {
     ExpectTextsFit(DesignedRows(about), about.ClientWidth());
     const TForm4 contribution(nullptr, shell);
     ExpectTextsFit(DesignedRows(contribution), contribution.ClientWidth());
+}
+
+// ---- Every face grows with the scale ----
+
+// Each designed text is drawn at its designed character height times the
+// scale (to a pixel): none keeps its 96-dpi size, none is drawn at a
+// neighbouring size of a face that lacks this one.
+void ExpectFontsScaled(const std::vector<DesignedRow> &controls, const char *window) {
+    bool reported = false;
+    for (const DesignedRow &designed : controls) {
+        if (designed.control->Caption().empty()) {
+            continue;
+        }
+        SCOPED_TRACE(designed.control->Name());
+        const ShownFont font = ShownFontOf(*designed.control);
+        EXPECT_NEAR(font.CharacterHeight, designed.look.Pixels * DrawingScale(), 1.0) << font.Face;
+        if (!reported && std::strcmp(designed.look.Family, kWindowFontFamily) == 0 && !designed.look.Bold) {
+            // For the reader of the log: the face the window font became here.
+            std::printf("window font of %s at %.2f: %s, %d px\n", window, DrawingScale(), font.Face.c_str(),
+                        font.CharacterHeight);
+            std::fflush(stdout);
+            reported = true;
+        }
+    }
+}
+
+TEST_F(MainWindow, EveryFaceGrowsWithTheScale) {
+    SCOPED_TRACE("at scale " + std::to_string(DrawingScale()));
+    ExpectFontsScaled(DesignedRows(W()), "the main window");
+}
+
+TEST(InformationWindows, EveryFaceGrowsWithTheScale) {
+    SCOPED_TRACE("at scale " + std::to_string(DrawingScale()));
+    RecordingShell shell;
+    const TForm2 notes(nullptr);
+    ExpectFontsScaled(DesignedRows(notes), "the usage notes");
+    const TForm3 about(nullptr, shell);
+    ExpectFontsScaled(DesignedRows(about), "the about window");
+    const TForm4 contribution(nullptr, shell);
+    ExpectFontsScaled(DesignedRows(contribution), "the contribution window");
+}
+
+// ---- Every picture keeps its own palette ----
+
+// The colours a picture's pixels use (0xAARRGGBB, clear ones 0), read from its XPM lines.
+std::set<std::uint32_t> ColoursOfXpm(const char *const *xpm) {
+    int width = 0;
+    int height = 0;
+    int colours = 0;
+    int perPixel = 0;
+    std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &perPixel);
+    std::map<std::string, std::uint32_t> palette;
+    for (int i = 1; i <= colours; ++i) {
+        const std::string line = xpm[i];
+        const std::string value = line.substr(line.find(" c ") + 3);
+        palette[line.substr(0, static_cast<std::size_t>(perPixel))] =
+            value.rfind("None", 0) == 0
+                ? 0U
+                : 0xFF000000U | static_cast<std::uint32_t>(std::strtoul(value.c_str() + 1, nullptr, 16));
+    }
+    std::set<std::uint32_t> used;
+    for (int y = 0; y < height; ++y) {
+        const std::string row = xpm[1 + colours + y];
+        for (int x = 0; x < width; ++x) {
+            used.insert(palette.at(
+                row.substr(static_cast<std::size_t>(x * perPixel), static_cast<std::size_t>(perPixel))));
+        }
+    }
+    return used;
+}
+
+// The colours drawn, clear pixels and the window's face counted as clear.
+std::set<std::uint32_t> ColoursDrawn(const DrawnPixels &drawn) {
+    std::set<std::uint32_t> colours;
+    for (const std::uint32_t pixel : drawn.Argb) {
+        colours.insert((pixel >> 24U) == 0 || pixel == drawn.Face ? 0U : pixel);
+    }
+    return colours;
+}
+
+// Drawn with the picture's own colours and no other, every one of them
+// there (a blend of two pixels is a colour of neither); the face shows only
+// where the picture is clear.
+void ExpectOwnPalette(const DrawnPixels &drawn, std::set<std::uint32_t> designed) {
+    ASSERT_GT(drawn.Width, 0);
+    const bool clear = designed.erase(0U) != 0;
+    std::set<std::uint32_t> shown = ColoursDrawn(drawn);
+    const bool faceShown = shown.erase(0U) != 0;
+    EXPECT_EQ(shown, designed) << shown.size() << " colours drawn, " << designed.size() << " designed";
+    if (!clear) {
+        EXPECT_FALSE(faceShown) << "an opaque picture lets the face show";
+    }
+}
+
+int Scaled(int designed) {
+    return static_cast<int>(std::lround(designed * DrawingScale()));
+}
+
+TEST(InformationWindows, EveryPictureIsDrawnWithItsOwnPalette) {
+    SCOPED_TRACE("at scale " + std::to_string(DrawingScale()));
+    RecordingShell shell;
+    TForm2 notes(nullptr);
+    ShowActive(notes);
+    ProcessEvents();
+    const char *const *modules[] = {module_grey_32, module_yellow_32, module_red_32};
+    const TImage *pictures[] = {notes.Image1, notes.Image2, notes.Image3};
+    for (std::size_t i = 0; i < std::size(pictures); ++i) {
+        SCOPED_TRACE(pictures[i]->Name());
+        const DrawnPixels drawn = DrawnPictureOf(*pictures[i]);
+        EXPECT_NEAR(drawn.Width, Scaled(32), 1);
+        ExpectOwnPalette(drawn, ColoursOfXpm(modules[i]));
+    }
+    notes.Hide();
+    TForm4 contribution(nullptr, shell);
+    ShowActive(contribution);
+    ProcessEvents();
+    SCOPED_TRACE("the donation picture");
+    const DrawnPixels drawn = DrawnPictureOf(*contribution.Image1);
+    EXPECT_NEAR(drawn.Width, Scaled(contribution.Image1->Width()), 1);
+    ExpectOwnPalette(drawn, ColoursOfXpm(donate_button));
+    contribution.Hide();
+}
+
+TEST_F(MainWindow, TheWindowIconKeepsItsPaletteAtEverySize) {
+    SCOPED_TRACE("at scale " + std::to_string(DrawingScale()));
+    std::set<std::uint32_t> designed = ColoursOfXpm(level_0_grey);
+    designed.merge(ColoursOfXpm(module_grey_32));
+    for (const int size : {16, 32}) {
+        SCOPED_TRACE(size);
+        const DrawnPixels drawn = DrawnWindowIconOf(W(), size);
+        ASSERT_GT(drawn.Width, 0);
+        for (const std::uint32_t colour : ColoursDrawn(drawn)) {
+            EXPECT_TRUE(colour == 0U || designed.contains(colour))
+                << std::hex << colour << " is no designed colour";
+        }
+    }
 }
 
 } // namespace
