@@ -943,3 +943,16 @@ kwin_screenshot() {
 }
 # Input through KWin, as fake_input.c describes.
 fake_input() { timeout 60 "${AS_USER[@]}" "$FAKE_INPUT" "$@"; }
+
+# "width height" of an X window.
+window_size() {
+  xdotool getwindowgeometry "$1" | awk '/Geometry:/ {split($2, size, "x"); print size[1], size[2]}'
+}
+
+# Keys to a window of the program, with the window active.
+press() {
+  local window=$1
+  shift
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  xdotool key --delay 100 "$@"
+}

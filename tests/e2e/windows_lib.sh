@@ -22,19 +22,6 @@ start_main_window() {
   wait_painted "$MAIN" "$@" || fail "the main window was not drawn"
 }
 
-# "width height" of an X window.
-window_size() {
-  xdotool getwindowgeometry "$1" | awk '/Geometry:/ {split($2, size, "x"); print size[1], size[2]}'
-}
-
-# Keys to a window of the program, with the window active.
-press() {
-  local window=$1
-  shift
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-  xdotool key --delay 100 "$@"
-}
-
 # The program's resident memory against a figure in MB.
 program_memory_above() { (($(rss_kb "$PROGRAM") > $1 * 1024)); }
 program_memory_below() { (($(rss_kb "$PROGRAM") < $1 * 1024)); }
