@@ -286,8 +286,8 @@ HICON IconOfPixels(const pixel_art::Pixels &pixels) {
     for (int y = 0; y < pixels.Height; ++y) {
         for (int x = 0; x < pixels.Width; ++x) {
             if ((pixels.At(x, y) >> 24U) == 0) {
-                maskBits[static_cast<std::size_t>(y * rowBytes + x / 8)] |=
-                    static_cast<BYTE>(0x80U >> (x % 8));
+                maskBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes) +
+                         static_cast<std::size_t>(x / 8)] |= static_cast<BYTE>(0x80U >> (x % 8));
             }
         }
     }
