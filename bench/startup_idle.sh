@@ -2,10 +2,12 @@
 # Start-up time, resident memory and idle CPU of the program, side by side
 # with the least Qt Widgets window (the floor), under Xvfb; then the cost of
 # one refresh. Prints figures; fails nothing.
-#   bench/startup_idle.sh [build-dir]     (STARTS=7 IDLE_SECONDS=60 by default)
+#   bench/startup_idle.sh [build-dir]     (STARTS=7 PAIRS=11 IDLE_SECONDS=60 by default)
+# START_ONLY=1 prints the start-up figures alone.
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build/default}" && pwd)
 STARTS=${STARTS:-7}
+PAIRS=${PAIRS:-11}
 IDLE_SECONDS=${IDLE_SECONDS:-60}
 source "$ROOT/tests/e2e/lib.sh"
 start_desktop
@@ -27,6 +29,20 @@ time_to_map() {
   end=$(date +%s%N)
   kill "$pid"; wait "$pid" 2>/dev/null || true
   echo $(( (end - start) / 1000 ))
+}
+
+# The program and the floor started in turn, PAIRS times after one warm-up
+# each; prints the median of the pairs' ratios, then the smallest and the
+# largest: a pair shares the machine's moment, busy or not.
+pair_ratios() {
+  local i program floor
+  time_to_map "$PROGRAM" "$PROGRAM_CAPTION" >/dev/null
+  time_to_map "$FLOOR" "$FLOOR_CAPTION" >/dev/null
+  for i in $(seq "$PAIRS"); do
+    program=$(time_to_map "$PROGRAM" "$PROGRAM_CAPTION")
+    floor=$(time_to_map "$FLOOR" "$FLOOR_CAPTION")
+    awk -v p="$program" -v f="$floor" 'BEGIN {printf "%.4f\n", p / f}'
+  done | sort -n | awk '{a[NR]=$1} END {printf "%.2f %.2f %.2f\n", a[int((NR+1)/2)], a[1], a[NR]}'
 }
 
 start_median() {
@@ -60,8 +76,15 @@ idle_cpu_percent() {
   awk -v d=$((after - before)) -v t="$ticks" -v s="$IDLE_SECONDS" 'BEGIN {printf "%.3f", d / t / s * 100}'
 }
 
+read -r pair_median pair_least pair_most < <(pair_ratios)
+echo "start-up to mapped window, $PAIRS interleaved pairs: ratio median $pair_median [$pair_least-$pair_most]"
 program_start=$(start_median "$PROGRAM" "$PROGRAM_CAPTION")
 floor_start=$(start_median "$FLOOR" "$FLOOR_CAPTION")
+if [[ -n "${START_ONLY:-}" ]]; then
+  awk -v ps="$program_start" -v fs="$floor_start" -v n="$STARTS" \
+    'BEGIN {printf "start-up to mapped window (median of %d)  program %.0f ms  floor %.0f ms  ratio %.2f\n", n, ps/1000, fs/1000, ps/fs}'
+  exit 0
+fi
 program_rss=$(rss_after_10s "$PROGRAM")
 floor_rss=$(rss_after_10s "$FLOOR")
 program_cpu=$(idle_cpu_percent "$PROGRAM")

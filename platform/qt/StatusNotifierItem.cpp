@@ -192,7 +192,7 @@ void StatusNotifierItem::HostUnregistered() {
     // A panel that ends may leave the watcher (run by another program) behind.
     // A watcher slow to say whether a host is left has the full bound: only
     // one that stays silent after announcing a host's end leaves us none.
-    AskWhetherStatusNotifierHostRuns(this, kTrayHostPatienceMs, [this](HostAnswer answer) {
+    AskWhetherStatusNotifierHostRuns(this, NoEarlierThan(kTrayHostPatienceMs), [this](HostAnswer answer) {
         if (answer != HostAnswer::HostRuns) {
             emit HostGone();
         }

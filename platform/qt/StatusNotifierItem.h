@@ -126,4 +126,10 @@ void AskWhetherStatusNotifierHostRuns(QObject *context, int timeoutMs,
 [[nodiscard]] bool IsActivationToken(const QString &token);
 inline constexpr qsizetype kMaxActivationTokenLength = 1024;
 
+// The time-out to give a D-Bus call that must not end before `ms`: Qt runs
+// it on a coarse timer, which may fire up to 5 % early.
+[[nodiscard]] constexpr int NoEarlierThan(int ms) {
+    return ms + ms / 20 + 1;
+}
+
 inline constexpr const char *kStatusNotifierWatcherService = "org.kde.StatusNotifierWatcher";

@@ -64,7 +64,7 @@ public:
         const QDeadlineTimer deadline(kTrayHostPatienceMs);
         watcherPending_ = true;
         AskWhetherStatusNotifierHostRuns(
-            attempt_.get(), kTrayHostPatienceMs, [this, deadline](HostAnswer answer) {
+            attempt_.get(), NoEarlierThan(kTrayHostPatienceMs), [this, deadline](HostAnswer answer) {
                 switch (answer) {
                 case HostAnswer::HostRuns:
                     RegisterItem(deadline);
@@ -79,7 +79,7 @@ public:
                 }
                 StatusNotifierHostOut();
             });
-        QTimer::singleShot(kTrayHostHeadStartMs, attempt_.get(), [this] {
+        QTimer::singleShot(kTrayHostHeadStartMs, Qt::PreciseTimer, attempt_.get(), [this] {
             if (!xembedAsked_) {
                 qCInfo(lcTray) << "no StatusNotifierItem host took the icon in" << kTrayHostHeadStartMs
                                << "ms: the XEmbed tray is asked too";
@@ -141,7 +141,7 @@ private:
         connect(item_.get(), &StatusNotifierItem::Activated, this, ReportAs(Gesture::Activate));
         connect(item_.get(), &StatusNotifierItem::SecondaryActivated, this, ReportAs(Gesture::MiddleClick));
         connect(item_.get(), &StatusNotifierItem::MenuRequested, this, ReportAs(Gesture::MenuRequest));
-        item_->Register(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)));
+        item_->Register(NoEarlierThan(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1))));
     }
 
     // The watcher said no, or let the bound pass: the XEmbed tray is the one
@@ -193,7 +193,7 @@ private:
 
     // Every host still asked has kTrayHostPatienceMs from the add.
     void StartPatience() {
-        QTimer::singleShot(kTrayHostPatienceMs, attempt_.get(), [this] {
+        QTimer::singleShot(kTrayHostPatienceMs, Qt::PreciseTimer, attempt_.get(), [this] {
             qCInfo(lcTray) << "no tray host took the icon in" << kTrayHostPatienceMs << "ms";
             Placed(false);
         });

@@ -153,6 +153,11 @@ window_painted() {
 }
 # Waits until the X window $1 is drawn; with $2, keeps its screenshot there.
 wait_painted() { wait_until window_painted "$@"; }
+# Whether the tray icon's X window $1 has been drawn: more than a ground and
+# a frame. Pixel art drawn by repeating pixels keeps its own few colours.
+icon_painted() {
+  import -window "$1" "$WORK/icon.png" 2>/dev/null && (($(picture_colours "$WORK/icon.png") > 4))
+}
 # How many colours the screen shows in the rectangle "WxH+X+Y".
 screen_area_colours() {
   import -window root -crop "$1" "$WORK/area.png" 2>/dev/null && picture_colours "$WORK/area.png"

@@ -86,8 +86,7 @@ icon_in_trayer() {
 # The icon has been drawn: more than a ground and a frame.
 icon_drawn() {
   local icon
-  icon=$(icon_in_trayer) && import -window "$icon" "$WORK/icon.png" 2>/dev/null &&
-    (($(picture_colours "$WORK/icon.png") > 4))
+  icon=$(icon_in_trayer) && icon_painted "$icon"
 }
 error_box_shown() { shown_window "$APP_TITLE"; }
 # The error box's text as read off the screen.

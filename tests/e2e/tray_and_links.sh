@@ -22,7 +22,7 @@ start_active_program
 xdotool key alt+t          # Go to &Tray
 ICON=$(wait_for tray_icon_window) || fail "no icon came into the tray"
 wait_until main_window_hidden || fail "the main window is still shown after Go to Tray"
-wait_painted "$ICON" || fail "the icon in the tray was never drawn"
+wait_until icon_painted "$ICON" || fail "the icon in the tray was never drawn"
 
 eval "$(xdotool getwindowgeometry --shell "$ICON")"
 ICON_X=$((X + WIDTH / 2)) ICON_Y=$((Y + HEIGHT / 2))
