@@ -17,6 +17,7 @@
 
 #ifdef BREVORA_HAVE_CANBERRA
 #include <canberra.h>
+#include <dlfcn.h>
 #endif
 
 namespace {
@@ -54,13 +55,63 @@ void BeepInstead() {
 }
 
 #ifdef BREVORA_HAVE_CANBERRA
+// The sound library, opened when the first sound is played: it and the
+// codecs it links would cost every start-up their loading. Never closed.
+class SoundLibrary {
+public:
+    SoundLibrary() : handle_(dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL)) {
+        if (handle_ != nullptr) {
+            Take(create_, "ca_context_create");
+            Take(destroy_, "ca_context_destroy");
+            Take(setDriver_, "ca_context_set_driver");
+            Take(play_, "ca_context_play");
+            Take(error_, "ca_strerror");
+        }
+    }
+    SoundLibrary(const SoundLibrary &) = delete;
+    SoundLibrary &operator=(const SoundLibrary &) = delete;
+
+    [[nodiscard]] bool Loaded() const {
+        return create_ != nullptr && destroy_ != nullptr && setDriver_ != nullptr && play_ != nullptr &&
+               error_ != nullptr;
+    }
+    // A context for the session's sounds; null when there is none.
+    [[nodiscard]] ca_context *Create(bool toServer) const {
+        ca_context *context = nullptr;
+        if (create_(&context) != CA_SUCCESS) {
+            return nullptr;
+        }
+        if (toServer && qEnvironmentVariableIsEmpty("CANBERRA_DRIVER")) {
+            setDriver_(context, "pulse");
+        }
+        return context;
+    }
+    void Destroy(ca_context *context) const { destroy_(context); }
+    [[nodiscard]] int PlayWarning(ca_context *context) const {
+        return play_(context, 0, CA_PROP_EVENT_ID, "dialog-warning", nullptr);
+    }
+    [[nodiscard]] const char *Error(int code) const { return error_(code); }
+
+private:
+    template <typename Function> void Take(Function &function, const char *name) {
+        function = reinterpret_cast<Function>(dlsym(handle_, name));
+    }
+
+    void *handle_;
+    int (*create_)(ca_context **) = nullptr;
+    int (*destroy_)(ca_context *) = nullptr;
+    int (*setDriver_)(ca_context *, const char *) = nullptr;
+    int (*play_)(ca_context *, uint32_t, ...) = nullptr;
+    const char *(*error_)(int) = nullptr;
+};
+
 // Plays on a thread of its own: the sound library waits for the server, and
 // a stalled server must never hold the window. One sound waits at most; a
 // newer one takes its place.
 class SoundThread {
 public:
-    explicit SoundThread(ca_context *context)
-        : state_(std::make_shared<State>(context)), thread_([state = state_] { Run(*state); }) {}
+    explicit SoundThread(bool toServer)
+        : state_(std::make_shared<State>(toServer)), thread_([state = state_] { Run(*state); }) {}
     ~SoundThread() {
         bool playing = false;
         {
@@ -90,12 +141,20 @@ public:
 
 private:
     struct State {
-        explicit State(ca_context *soundContext) : context(soundContext) {}
-        ~State() { ca_context_destroy(context); }
+        explicit State(bool server) : toServer(server) {}
+        ~State() {
+            if (context != nullptr) {
+                library->Destroy(context);
+            }
+        }
         State(const State &) = delete;
         State &operator=(const State &) = delete;
 
-        ca_context *context;
+        // Only the thread touches these, after the first sound is asked for.
+        const bool toServer;
+        std::optional<SoundLibrary> library;
+        ca_context *context = nullptr;
+
         std::mutex mutex;
         std::condition_variable wake;
         std::optional<std::chrono::steady_clock::time_point> askedAt;
@@ -117,12 +176,18 @@ private:
             }
             state.playing = true;
             lock.unlock();
-            const int result = ca_context_play(state.context, 0, CA_PROP_EVENT_ID, "dialog-warning", nullptr);
+            if (!Ready(state)) {
+                lock.lock();
+                state.playing = false;
+                BeepInstead();
+                continue;
+            }
+            const int result = state.library->PlayWarning(state.context);
             const bool late = std::chrono::steady_clock::now() - askedAt > kSoundBound;
             lock.lock();
             state.playing = false;
             if (result != CA_SUCCESS) {
-                qCInfo(lcSound) << "the sound server did not play the sound:" << ca_strerror(result);
+                qCInfo(lcSound) << "the sound server did not play the sound:" << state.library->Error(result);
                 if (!late) {
                     BeepInstead();
                 }
@@ -130,6 +195,20 @@ private:
                 qCInfo(lcSound) << "the sound server took the sound late";
             }
         }
+    }
+
+    // The library and its context, made at the first sound; false, said
+    // once, when there are none.
+    static bool Ready(State &state) {
+        if (!state.library.has_value()) {
+            state.library.emplace();
+            if (!state.library->Loaded()) {
+                qCInfo(lcSound) << "the sound library did not load: the toolkit's beep";
+            } else if ((state.context = state.library->Create(state.toServer)) == nullptr) {
+                qCInfo(lcSound) << "no sound context: the toolkit's beep";
+            }
+        }
+        return state.context != nullptr;
     }
 
     std::shared_ptr<State> state_;
@@ -146,16 +225,8 @@ public:
             qCInfo(lcSound) << "no sound server and no sound card: the toolkit's beep";
             return;
         }
-        ca_context *context = nullptr;
-        if (ca_context_create(&context) != CA_SUCCESS) {
-            qCInfo(lcSound) << "no sound context: the toolkit's beep";
-            return;
-        }
-        if (server && qEnvironmentVariableIsEmpty("CANBERRA_DRIVER")) {
-            ca_context_set_driver(context, "pulse");
-        }
         qCInfo(lcSound) << (server ? "sounds go to the sound server" : "sounds go to the sound card");
-        thread_.emplace(context);
+        thread_.emplace(server);
 #endif
     }
 

@@ -1,5 +1,7 @@
 #include "platform/qt/XEmbedTray.h"
 
+#include "platform/qt/IconSizes.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -98,6 +101,31 @@ bool XEmbedTrayWatch::nativeEventFilter(const QByteArray &eventType, void *messa
 }
 
 namespace {
+
+// The icon for a square of `side` logical pixels, at the screen's own
+// pixels: the offered size that fills them, else the nearest one below (or
+// the smallest) drawn by repeating pixels; never smoothed, so that the pixel
+// art keeps its colours.
+QImage IconForSquare(const QIcon &icon, int side, qreal ratio) {
+    const int pixels = qMax(1, qRound(side * ratio));
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty()) {
+        return {};
+    }
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QSize chosen = sizes.constFirst();
+    for (const QSize size : sizes) {
+        if (size.width() <= pixels) {
+            chosen = size;
+        }
+    }
+    QImage image = icon.pixmap(chosen, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (image.width() != pixels || image.height() != pixels) {
+        image = ImageOf(pixel_art::Repeated(PixelsOf(image), pixels, pixels));
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
 
 // The system tray protocol's opcode and the XEmbed flag that lets the tray
 // map the window.
@@ -228,7 +256,7 @@ void XEmbedIcon::paintEvent(QPaintEvent * /*event*/) {
         background_ = screen()->grabWindow(winId(), 0, 0, width(), height());
     }
     painter.drawPixmap(0, 0, background_);
-    icon_.paint(&painter, rect());
+    painter.drawImage(0, 0, IconForSquare(icon_, qMin(width(), height()), devicePixelRatioF()));
 }
 
 void XEmbedIcon::resizeEvent(QResizeEvent *event) {
