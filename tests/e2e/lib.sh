@@ -498,7 +498,9 @@ stop_trayer() {
 
 # --- An unprivileged headless sway session (Wayland, no X server) ---
 
-TEST_USER=brevora-test
+# Programs such as Orca run once per user: suites that run side by side on
+# one machine each name a user of their own.
+TEST_USER=${E2E_TEST_USER:-brevora-test}
 BAR_HEIGHT=28 # waybar's, along the top edge of the 1024-pixel-wide output
 # How commands run inside the session: as its user, with its environment.
 AS_USER=()
