@@ -625,6 +625,50 @@ SCRIPT
   end_case $(cat "$WORK/openers" 2>/dev/null)
 }
 
+# (h) The user changes their mind while the only tray (trayer) is stopped
+# and the icon waits for it: Info... opens the notes at once, a second Go to
+# Tray changes nothing, and Exit ends the program at once.
+mind_changed_while_waiting() {
+  begin_case "XEmbed tray manager (trayer) stalled" "Go to Tray, then Info..., Go to Tray, Exit" "each within $START_BOUND_MS ms"
+  start_trayer
+  start_program
+  watch_program
+  kill -STOP "$TRAYER"
+  press_go_to_tray
+  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+  act xdotool key alt+i
+  if within "$START_BOUND_MS" notes_shown; then
+    saw "Info... opened the notes after $ELAPSED_MS ms"
+    xdotool windowactivate --sync "$(notes_shown)" 2>/dev/null || true
+    xdotool key Return
+    wait_until eval '! notes_shown' || case_failed "Return did not close the notes"
+  else
+    case_failed "Info... opened no notes within $START_BOUND_MS ms while the icon waited: $(screen_state)"
+  fi
+  press_go_to_tray
+  sleep 0.5
+  main_window_shown || case_failed "a second Go to Tray hid the window with no icon: $(screen_state)"
+  error_box_shown >/dev/null && case_failed "a second Go to Tray brought an error box: $(screen_state)"
+  # The pings end before the window does.
+  end_watch
+  ((PING_EXCESS_MS <= PING_BOUND_MS)) ||
+    case_failed "a ping's answer came $PING_EXCESS_MS ms after a bare client's (bound $PING_BOUND_MS ms)"
+  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+  xdotool key alt+f
+  wait_until program_menu || case_failed "the File menu did not open"
+  act xdotool key x
+  if within "$START_BOUND_MS" process_gone "$APP"; then
+    saw "Exit ended the program after $ELAPSED_MS ms"
+  else
+    case_failed "Exit did not end the program within $START_BOUND_MS ms while the icon waited"
+  fi
+  end_processes "$APP" "$TRAYER"
+  printf '%-34s | %-44s | %5s ms (wait %5s, own %5s) | %5s ms | %s | %s\n' "$SERVICE" "$ACTION" \
+    "$PING_GAP_MS" "$PING_WAIT_MS" "$PING_EXCESS_MS" "$REFRESH_GAP_MS" "$SAW" "$BOUND" | tee -a "$TABLE"
+  wait_until xembed_tray_free
+  unset TRAYER
+}
+
 # (g) A service slow, not hung: paused $2 s from the moment the program needs
 # it, then continued. The action completes as if it had answered at once,
 # within RESUMED_BOUND_MS of its continuing, with the window on screen and
@@ -720,6 +764,7 @@ CASES_GIVEN=("${@:3}")
   tray_manager_stalled
   opener_stalled
   "host_left_watcher_slow 3"
+  mind_changed_while_waiting
 )
 for service in watcher panel trayer sound; do
   for pause in 1 3 6 9; do
