@@ -70,26 +70,32 @@ journey() { /usr/bin/python3 "$(dirname "$0")/orca_journey.py" "$1" || check_fai
 [[ "${2:-}" == --alt-f-only ]] || journey windows
 
 # Alt+F ten times each way: Alt and F as one chord, and at a typist's pace
-# (Alt held 60 ms before F). The File menu must be open a second later, with
-# Orca on its item. A menu that closes at once is closed within that second.
+# (Alt held 60 ms before F). The File menu must be open a second later, and
+# stay open until Orca is on its item, however long a busy machine keeps
+# Orca from saying so. A menu that closes at once is closed within that
+# second.
 chord() { xdotool key --delay 0 alt+f; }
 typist() { xdotool keydown Alt_L sleep 0.06 key f keyup Alt_L; }
+orca_said_exit() { tail -c +"$from" "$ORCA_LOG" | grep -q "SPEECH OUTPUT: 'Exit.'"; }
+menu_closed_or_read() { no_program_menu || orca_said_exit; }
 for way in chord typist; do
-  opened=0
+  opened=0 silent=0
   for i in $(seq 10); do
     xdotool windowactivate --sync "$WIN" 2>/dev/null || true
     from=$(($(stat -c %s "$ORCA_LOG") + 1))
     "$way"
     sleep 1
-    if program_menu >/dev/null && tail -c +"$from" "$ORCA_LOG" | grep -q "SPEECH OUTPUT: 'Exit.'"; then
-      opened=$((opened + 1))
+    wait_until menu_closed_or_read || true
+    if program_menu >/dev/null; then
+      if orca_said_exit; then opened=$((opened + 1)); else silent=$((silent + 1)); fi
     fi
     xdotool key Escape
     wait_until no_program_menu || fail "the File menu did not close on Escape"
     sleep 0.3
   done
   echo "Alt+F as a $way: the File menu stayed open $opened times out of 10"
-  ((opened == 10)) || check_failed "Alt+F as a $way closed the File menu $((10 - opened)) times out of 10"
+  ((silent == 0)) || check_failed "Alt+F as a $way: Orca never read the open File menu $silent times out of 10"
+  ((opened + silent == 10)) || check_failed "Alt+F as a $way closed the File menu $((10 - opened - silent)) times out of 10"
 done
 # Escape leaves the menu bar too.
 xdotool key Escape
