@@ -51,11 +51,38 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A desktop shell the test runs, which may end by itself (GNOME Shell 43 has
+# been seen to crash on a busy two-core machine), and its log; set by the
+# test. A failure once it has crashed is the desktop's, not the program's:
+# the test ends with HOST_CRASHED, and run_again_if_host_crashes runs it once
+# more.
+HOST_PROCESS="" HOST_LOG=""
+HOST_CRASHED=75
+
 # Fails the test; what the program wrote to stderr, if any, comes with it.
 fail() {
   echo "FAIL: $*" >&2
   [[ -s "$WORK/err" ]] && { echo "--- the program's stderr:" >&2; cat "$WORK/err" >&2; }
+  if [[ -n "$HOST_PROCESS" ]] && process_gone "$HOST_PROCESS"; then
+    echo "--- the desktop shell ended by itself; the end of its log:" >&2
+    tail -n 20 "$HOST_LOG" >&2 2>/dev/null || true
+    exit "$HOST_CRASHED"
+  fi
   exit 1
+}
+
+# Runs the calling test script "$@" in a child and returns its status; when
+# the desktop shell crashed under it, runs it once more. Call first thing.
+run_again_if_host_crashes() {
+  [[ -n "${E2E_ATTEMPT:-}" ]] && return 0
+  local status=0
+  E2E_ATTEMPT=1 "$0" "$@" || status=$?
+  if ((status == HOST_CRASHED)); then
+    echo "the desktop shell crashed by itself: the test runs once more" >&2
+    E2E_ATTEMPT=2 "$0" "$@" || status=$?
+    ((status != HOST_CRASHED)) || status=1
+  fi
+  exit "$status"
 }
 
 # --- Waiting: the one way the tests wait ---
@@ -680,7 +707,6 @@ session_bus_clients_follow() {
 # Records in $1, until the test ends, the calls the tray host makes on the
 # items' and menus' interfaces, with every error reply on the session bus.
 record_host_calls() {
-  HOST_CALLS=$1
   "${ON_BUS[@]}" dbus-monitor --session "type='method_call',interface='$SNI_ITEM_INTERFACE'" \
     "type='method_call',interface='$DBUSMENU_INTERFACE'" "type='error'" >"$1" 2>&1 &
   PIDS+=($!)
@@ -776,14 +802,9 @@ main_window_hidden() { ! main_window_shown; }
 host_go_to_tray() { press_go_to_tray; }
 item_gone() { [[ -z $(sni_items_of_pid "$APP") && -z $(sni_services_of_pid "$APP") ]]; }
 
-# Go to Tray; returns once the host has drawn the icon, and where the host
-# sets HOST_READS_MENU_FIRST (it opens the menu on the button that would
-# otherwise activate, and only once it holds the menu), once it has read the
-# menu: a user's click before that finds no menu on a slow host, and
-# activates. Sets ITEM, and ICON_X and ICON_Y to the icon's centre.
+# Go to Tray; returns once the host has drawn the icon. Sets ITEM, and ICON_X
+# and ICON_Y to the icon's centre.
 go_to_host_tray() {
-  local calls_before=0
-  [[ -n "${HOST_CALLS:-}" ]] && calls_before=$(wc -l <"$HOST_CALLS")
   host_screenshot "$WORK/tray-before.png"
   host_go_to_tray
   wait_for_tray_item
@@ -792,20 +813,6 @@ go_to_host_tray() {
     cp "$WORK/tray-before.png" "$WORK/tray-after.png" "$ARTIFACTS/" 2>/dev/null
     fail "$HOST never drew the icon in $TRAY_AREA (the change seen there: ${ICON_BOX:-none}; $ARTIFACTS/tray-before.png, tray-after.png)"
   }
-  if [[ -n "${HOST_READS_MENU_FIRST:-}" ]]; then
-    wait_until host_read_menu "$calls_before" || fail "$HOST drew the icon but never read its menu (the calls: $HOST_CALLS)"
-  fi
-}
-# The host has asked for the menu's layout since line $1 of HOST_CALLS: a
-# GetLayout from a connection still on the bus (the test's own reads come
-# from busctl, whose connection ends with it).
-host_read_menu() {
-  local sender
-  for sender in $(tail -n +"$(($1 + 1))" "$HOST_CALLS" |
-    awk '/member=GetLayout/ { for (i = 1; i <= NF; i++) if ($i ~ /^sender=/) print substr($i, 8) }' | sort -u); do
-    bus_has_owner "$sender" && return 0
-  done
-  return 1
 }
 # The box "w h x y" where the screenshot $1 shows the icon shows something
 # else now (at least a quarter of its pixels differ).

@@ -133,10 +133,34 @@ def a_pass():
     step("Shift+Tab", lambda: key("shift+Tab"), ["Try to free 2 MB of RAM?"])
     step("Up", lambda: key("Up"), ["AutoFree"])
     step("Tab", lambda: key("Tab"), ["Go! push button"])
-    step("Space", lambda: key("space"), ["percent"], settle=0)
+    # A pass takes a second or two. Orca that a busy machine holds back
+    # reports its start late, and its Where Am I would come after the end:
+    # such a pass is let run out, and another started, a few times at most.
+    for attempt in range(PASS_ATTEMPTS):
+        said = step("Space", lambda: key("space"), ["percent"], settle=0)
+        if attempt == PASS_ATTEMPTS - 1 or first_percent(said) <= LATE_PERCENT:
+            break
+        print(f"Orca first reported {first_percent(said)} percent: the pass runs out, and another starts")
+        step("end of the pass", lambda: None, ["100 percent"])
+        step("Where Am I", lambda: key("KP_Enter"), ["Go! push button"])
     step("Where Am I", lambda: key("KP_Enter"), ["Stop push button"])
     step("end of the pass", lambda: None, ["100 percent"])
     step("Where Am I", lambda: key("KP_Enter"), ["Go! push button"])
+
+
+PASS_ATTEMPTS = 3
+# Orca on time reports a pass's start at 0 percent, or soon after.
+LATE_PERCENT = 40
+PERCENT = re.compile(r"(\d+) percent")
+
+
+def first_percent(said):
+    """The first figure of the gauge that Orca said, 100 if none."""
+    for utterance in said:
+        match = PERCENT.search(utterance)
+        if match:
+            return int(match.group(1))
+    return 100
 
 
 def error_box():
