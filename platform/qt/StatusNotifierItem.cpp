@@ -39,6 +39,7 @@ constexpr const char *kMenuPath = "/MenuBar";
 constexpr const char *kWatcherPath = "/StatusNotifierWatcher";
 constexpr const char *kWatcherInterface = "org.kde.StatusNotifierWatcher";
 constexpr const char *kHostUnregisteredSignal = "StatusNotifierHostUnregistered";
+constexpr const char *kItemUnregisteredSignal = "StatusNotifierItemUnregistered";
 constexpr const char *kPropertiesInterface = "org.freedesktop.DBus.Properties";
 
 void RegisterStatusNotifierTypes() {
@@ -183,9 +184,36 @@ void StatusNotifierItem::Register(int timeoutMs) {
             bus_.connect(QString::fromLatin1(kStatusNotifierWatcherService),
                          QString::fromLatin1(kWatcherPath), QString::fromLatin1(kWatcherInterface),
                          QString::fromLatin1(kHostUnregisteredSignal), this, SLOT(HostUnregistered()));
+            bus_.connect(QString::fromLatin1(kStatusNotifierWatcherService),
+                         QString::fromLatin1(kWatcherPath), QString::fromLatin1(kWatcherInterface),
+                         QString::fromLatin1(kItemUnregisteredSignal), this, SLOT(ItemUnregistered(QString)));
         }
         emit RegistrationEnded(registered_);
     });
+}
+
+void StatusNotifierItem::ItemUnregistered(const QString &service) {
+    // The watcher names an item by its service, alone or with its path.
+    const bool ours = service == serviceName_ || service.startsWith(serviceName_ + QLatin1Char('/')) ||
+                      service.startsWith(serviceName_ + QLatin1Char('@'));
+    if (withdrawn_ || !ours) {
+        return;
+    }
+    // Dropped while ours to show: a host that could not set the item up (GNOME
+    // Shell's, on a busy machine, gives up on an item whose properties come
+    // late). Offered once more; dropped again, it has no host.
+    if (std::exchange(offeredAgain_, true)) {
+        emit HostGone();
+        return;
+    }
+    QDBusMessage registration = WatcherCall(kWatcherInterface, "RegisterStatusNotifierItem");
+    registration << serviceName_;
+    CallWithoutWaiting(bus_, registration, NoEarlierThan(kTrayHostPatienceMs), this,
+                       [this](const QDBusMessage &reply) {
+                           if (reply.type() != QDBusMessage::ReplyMessage) {
+                               emit HostGone();
+                           }
+                       });
 }
 
 void StatusNotifierItem::HostUnregistered() {
@@ -211,6 +239,9 @@ void StatusNotifierItem::Withdraw() {
         bus_.disconnect(QString::fromLatin1(kStatusNotifierWatcherService), QString::fromLatin1(kWatcherPath),
                         QString::fromLatin1(kWatcherInterface), QString::fromLatin1(kHostUnregisteredSignal),
                         this, SLOT(HostUnregistered()));
+        bus_.disconnect(QString::fromLatin1(kStatusNotifierWatcherService), QString::fromLatin1(kWatcherPath),
+                        QString::fromLatin1(kWatcherInterface), QString::fromLatin1(kItemUnregisteredSignal),
+                        this, SLOT(ItemUnregistered(QString)));
     }
     // The watcher drops the item when its name leaves the bus.
     if (published_) {

@@ -90,12 +90,14 @@ signals:
     void NewIcon();
     void NewToolTip();
     void RegistrationEnded(bool registered);
-    // No host shows the item any more: the watcher left the bus, or the last
-    // host left the watcher (or it did not say within the bound).
+    // No host shows the item any more: the watcher left the bus, the last
+    // host left the watcher (or it did not say within the bound), or the
+    // watcher dropped the item twice.
     void HostGone();
 
 private slots:
     void HostUnregistered();
+    void ItemUnregistered(const QString &service);
 
 private:
     QDBusConnection bus_;
@@ -108,6 +110,7 @@ private:
     bool published_ = false;
     bool registered_ = false;
     bool withdrawn_ = false;
+    bool offeredAgain_ = false; // after the watcher dropped the item once
 };
 
 // What a StatusNotifierWatcher said of its hosts. Silent: its name has an

@@ -746,6 +746,7 @@ start_gnome_shell() {
   "${AS_USER[@]}" gnome-shell --x11 --replace >"$WORK/gnome-shell.log" 2>&1 &
   GNOME_SHELL=$!
   PIDS+=($GNOME_SHELL)
+  BEFORE_CLEANUP+=('cp "$WORK/gnome-shell.log" "$ARTIFACTS/"')
   wait_while_alive "$GNOME_SHELL" bus_has_owner "$SNI_WATCHER" ||
     fail "GNOME Shell's AppIndicator watcher did not start:
 $(cat "$WORK/gnome-shell.log")"
@@ -846,8 +847,8 @@ click_in_host_menu() {
   count=$(wc -l <<<"$labels")
   host_screenshot "$WORK/menu-before.png"
   host_click "$ICON_X" "$ICON_Y" "$MENU_BUTTON"
-  MENU_BOX="" MENU_LINES="" SEEN_LINES=""
-  wait_until menu_settled "$count" || {
+  MENU_BOX="" MENU_LINES="" SEEN_LINES="" MENU_CLICKED_AT=$SECONDS
+  wait_until menu_settled_or_click_again "$count" || {
     cp "$WORK/menu-before.png" "$WORK/menu-open.png" "$ARTIFACTS/" 2>/dev/null
     fail "no menu of $count entries opened on $HOST (the box seen: ${MENU_BOX:-none}, its lines of text: ${MENU_LINES:-none}; $ARTIFACTS/menu-before.png, menu-open.png)"
   }
@@ -876,6 +877,18 @@ restore_and_exit_through_host_menu() {
   wait_until process_gone "$APP" || fail "Exit in $1's menu did not end the program (the calls: $calls)"
   wait "$APP" || status=$?
   [[ $status -eq 0 ]] || check_failed "Exit in $1's menu ended the program with status $status"
+}
+
+# As menu_settled; where the host sets HOST_MENU_CLICK_AGAIN (its menu opens
+# only once it has read it, and a click before that shows nothing), a click
+# that has shown nothing at all for 3 s is given again, as its user would.
+menu_settled_or_click_again() {
+  menu_settled "$1" && return 0
+  if [[ -n "${HOST_MENU_CLICK_AGAIN:-}" && $MENU_BOX == "1 1 -1 -1" ]] && ((SECONDS - MENU_CLICKED_AT >= 3)); then
+    host_click "$ICON_X" "$ICON_Y" "$MENU_BUTTON"
+    MENU_CLICKED_AT=$SECONDS MENU_CLICKS=$((${MENU_CLICKS:-1} + 1))
+  fi
+  return 1
 }
 
 # The menu's box holds $1 lines of text, where they were at the previous look

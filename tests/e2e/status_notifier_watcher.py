@@ -4,8 +4,9 @@ stays on the bus, as when a panel ends and the watcher is another program's;
 SIGUSR2 does the same and then stops the watcher (SIGSTOP) before it can
 answer anything more, as a watcher stalled right after; SIGWINCH announces
 that a host left while another stays, then stops the watcher the same way, as
-a busy watcher slow to say that a host is left; SIGHUP brings a host
-back."""
+a busy watcher slow to say that a host is left; SIGINT drops every item
+(StatusNotifierItemUnregistered), as a host that could not set them up;
+SIGHUP brings a host back."""
 import os
 import signal
 
@@ -74,6 +75,12 @@ def one_of_two_hosts_leaves_and_watcher_stops():
     return GLib.SOURCE_CONTINUE
 
 
+def items_dropped():
+    while items:
+        emit("StatusNotifierItemUnregistered", GLib.Variant("(s)", (items.pop(),)))
+    return GLib.SOURCE_CONTINUE
+
+
 def host_returns():
     host["registered"] = True
     emit("StatusNotifierHostRegistered")
@@ -86,5 +93,6 @@ Gio.bus_own_name_on_connection(bus, NAME, Gio.BusNameOwnerFlags.NONE, None, None
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, host_leaves)
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, host_leaves_and_watcher_stops)
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGWINCH, one_of_two_hosts_leaves_and_watcher_stops)
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGINT, items_dropped)
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGHUP, host_returns)
 GLib.MainLoop().run()

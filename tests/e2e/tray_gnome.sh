@@ -14,12 +14,13 @@ HOST=gnome
 # Tray icons sit at the right end of the top bar, right of the clock.
 TRAY_AREA="400x${GNOME_TOP_BAR_HEIGHT}+620+0"
 MENU_AREA="1024x$((768 - GNOME_TOP_BAR_HEIGHT))+0+$GNOME_TOP_BAR_HEIGHT"
-# The right button: the shell opens the icon's menu on it at once. Its left
-# click waits to tell a double-click (activation) from a single one, and
-# counts a press and a release as two clicks while it has yet to fill the
-# menu, which on a busy machine it does only later: a user's left click then
-# brings the window back.
+# The right button: the shell opens the icon's menu on it at once, once it
+# has read the menu (on a busy machine that comes late: a click before shows
+# nothing). Its left click waits to tell a double-click (activation) from a
+# single one, and counts a press and a release as two clicks while it has
+# yet to fill the menu: a user's left click then brings the window back.
 MENU_BUTTON=3
+HOST_MENU_CLICK_AGAIN=1
 host_screenshot() { import -window root "$1"; }
 host_click() { xdotool mousemove "$1" "$2" click "$3"; }
 

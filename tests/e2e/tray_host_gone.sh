@@ -55,4 +55,22 @@ for row in "${hosts[@]}"; do
   wait "$APP" 2>/dev/null || true
   echo "$host: ok"
 done
+# A watcher that drops the item (a host that could not set it up): the item
+# is offered once more and the window stays in the tray; dropped again, the
+# window comes back by itself.
+end_processes "$WATCHER"
+wait_until bus_has_no_owner "$SNI_WATCHER" || fail "the watcher of the rows above stayed on the bus"
+start_watcher_with_host
+launch_program "$BIN"
+wait_for_window "$MAIN_CAPTION" >/dev/null || fail "dropped item: no main window"
+press_go_to_tray
+wait_until in_status_notifier_tray || fail "dropped item: Go to Tray put nothing into the tray"
+wait_until main_window_hidden || fail "dropped item: the main window is still shown after Go to Tray"
+kill -INT "$WATCHER"
+wait_until in_status_notifier_tray || fail "dropped item: the item was not offered again"
+main_window_hidden || fail "dropped item: the window came back while the item was offered again"
+kill -INT "$WATCHER"
+wait_until main_window_shown || fail "dropped item: the window stayed hidden after the item was dropped twice"
+end_processes "$APP" "$WATCHER"
+echo "dropped item: ok"
 echo "tray host gone: ok"
