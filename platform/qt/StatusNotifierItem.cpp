@@ -14,6 +14,7 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -201,19 +202,31 @@ void StatusNotifierItem::ItemUnregistered(const QString &service) {
     }
     // Dropped while ours to show: a host that could not set the item up (GNOME
     // Shell's, on a busy machine, gives up on an item whose properties come
-    // late). Offered once more; dropped again, it has no host.
-    if (std::exchange(offeredAgain_, true)) {
+    // late). A host that is there but slow is offered the item again, at
+    // growing intervals, for the hosts' full time; after that it has none.
+    if (!firstDrop_.isValid()) {
+        firstDrop_.start();
+        offerAgainMs_ = kFirstOfferAgainMs;
+    }
+    const qint64 left = kTrayHostPatienceMs - firstDrop_.elapsed();
+    if (left <= 0) {
         emit HostGone();
         return;
     }
-    QDBusMessage registration = WatcherCall(kWatcherInterface, "RegisterStatusNotifierItem");
-    registration << serviceName_;
-    CallWithoutWaiting(bus_, registration, NoEarlierThan(kTrayHostPatienceMs), this,
-                       [this](const QDBusMessage &reply) {
-                           if (reply.type() != QDBusMessage::ReplyMessage) {
-                               emit HostGone();
-                           }
-                       });
+    QTimer::singleShot(static_cast<int>(qMin<qint64>(offerAgainMs_, left)), Qt::PreciseTimer, this, [this] {
+        if (withdrawn_) {
+            return;
+        }
+        QDBusMessage registration = WatcherCall(kWatcherInterface, "RegisterStatusNotifierItem");
+        registration << serviceName_;
+        CallWithoutWaiting(bus_, registration, NoEarlierThan(kTrayHostPatienceMs), this,
+                           [this](const QDBusMessage &reply) {
+                               if (reply.type() != QDBusMessage::ReplyMessage) {
+                                   emit HostGone();
+                               }
+                           });
+    });
+    offerAgainMs_ *= 2;
 }
 
 void StatusNotifierItem::HostUnregistered() {

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QPoint>
@@ -92,7 +93,7 @@ signals:
     void RegistrationEnded(bool registered);
     // No host shows the item any more: the watcher left the bus, the last
     // host left the watcher (or it did not say within the bound), or the
-    // watcher dropped the item twice.
+    // watcher kept dropping the item for the hosts' full time.
     void HostGone();
 
 private slots:
@@ -110,7 +111,10 @@ private:
     bool published_ = false;
     bool registered_ = false;
     bool withdrawn_ = false;
-    bool offeredAgain_ = false; // after the watcher dropped the item once
+    // Since the watcher first dropped the item, and the wait before the next offer.
+    QElapsedTimer firstDrop_;
+    int offerAgainMs_ = 0;
+    static constexpr int kFirstOfferAgainMs = 1000;
 };
 
 // What a StatusNotifierWatcher said of its hosts. Silent: its name has an

@@ -56,8 +56,8 @@ for row in "${hosts[@]}"; do
   echo "$host: ok"
 done
 # A watcher that drops the item (a host that could not set it up): the item
-# is offered once more and the window stays in the tray; dropped again, the
-# window comes back by itself.
+# is offered again and the window stays in the tray while the host has its
+# 15 s; dropped each time for longer, the window comes back by itself.
 end_processes "$WATCHER"
 wait_until bus_has_no_owner "$SNI_WATCHER" || fail "the watcher of the rows above stayed on the bus"
 start_watcher_with_host
@@ -69,8 +69,13 @@ wait_until main_window_hidden || fail "dropped item: the main window is still sh
 kill -INT "$WATCHER"
 wait_until in_status_notifier_tray || fail "dropped item: the item was not offered again"
 main_window_hidden || fail "dropped item: the window came back while the item was offered again"
-kill -INT "$WATCHER"
-wait_until main_window_shown || fail "dropped item: the window stayed hidden after the item was dropped twice"
+first_drop=$SECONDS
+until main_window_shown; do
+  ((SECONDS - first_drop < 30)) || fail "dropped item: the window stayed hidden after the item was dropped for 30 s"
+  in_status_notifier_tray && kill -INT "$WATCHER"
+  sleep 0.2
+done
+((SECONDS - first_drop >= 14)) || fail "dropped item: the window came back $((SECONDS - first_drop)) s after the first drop, before the host's 15 s"
 end_processes "$APP" "$WATCHER"
 echo "dropped item: ok"
 echo "tray host gone: ok"
