@@ -86,8 +86,10 @@ for way in chord typist; do
     "$way"
     sleep 1
     wait_until menu_closed_or_read || true
+    # A menu that is open: Orca has read it, or is still to (a look at the
+    # windows that missed the menu for a moment ended the wait early).
     if program_menu >/dev/null; then
-      if orca_said_exit; then opened=$((opened + 1)); else silent=$((silent + 1)); fi
+      if wait_until orca_said_exit; then opened=$((opened + 1)); else silent=$((silent + 1)); fi
     fi
     xdotool key Escape
     wait_until no_program_menu || fail "the File menu did not close on Escape"
