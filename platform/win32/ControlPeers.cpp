@@ -587,21 +587,13 @@ protected:
             return;
         }
         pixel_art::Pixels drawn = pixel_art::Repeated(picture, width, height);
-        const COLORREF face = GetSysColor(COLOR_BTNFACE);
-        const std::uint32_t faceArgb = 0xFF000000U | (static_cast<std::uint32_t>(GetRValue(face)) << 16U) |
-                                       (static_cast<std::uint32_t>(GetGValue(face)) << 8U) | GetBValue(face);
+        const std::uint32_t faceArgb = ArgbOf(GetSysColor(COLOR_BTNFACE));
         for (std::uint32_t &pixel : drawn.Argb) {
             if ((pixel >> 24U) == 0) {
                 pixel = faceArgb;
             }
         }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = TopDownArgbInfo(width, height);
         SetDIBitsToDevice(dc, client.left, client.top, static_cast<DWORD>(width), static_cast<DWORD>(height),
                           0, 0, 0, static_cast<UINT>(height), drawn.Argb.data(), &info, DIB_RGB_COLORS);
     }

@@ -12,6 +12,7 @@
 #include "vcl/Services.h"
 #include "vcl/WidgetSet.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -26,6 +27,25 @@ namespace win32 {
 // ---- Pixels, fonts and colours ----
 
 inline constexpr int kDesignDpi = 96;
+
+// The header of a width x height bitmap of 32-bit top-down rows, the layout
+// of the toolkit-free pixels (0xAARRGGBB).
+[[nodiscard]] inline BITMAPINFO TopDownArgbInfo(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// An opaque colour as such a pixel.
+[[nodiscard]] inline std::uint32_t ArgbOf(COLORREF colour) {
+    return 0xFF000000U | (static_cast<std::uint32_t>(GetRValue(colour)) << 16U) |
+           (static_cast<std::uint32_t>(GetGValue(colour)) << 8U) | GetBValue(colour);
+}
 
 // A designed length at `dpi`.
 [[nodiscard]] int Scale(int designed, int dpi);

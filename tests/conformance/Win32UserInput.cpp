@@ -3,6 +3,7 @@
 // the controls read back with their own messages.
 #include "tests/conformance/UserInput.h"
 
+#include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Peers.h"
 #include "tests/win32/Win32Testing.h"
 #include "vcl/Controls.h"
@@ -334,22 +335,13 @@ TextFit TextFitOf(const TControl &control) {
 
 namespace {
 
-std::uint32_t ArgbOf(COLORREF colour) {
-    return 0xFF000000U | (static_cast<std::uint32_t>(GetRValue(colour)) << 16U) |
-           (static_cast<std::uint32_t>(GetGValue(colour)) << 8U) | GetBValue(colour);
-}
+using win32::ArgbOf;
 
 // What `draw` paints into a width x height bitmap, read back in 32 bits.
 template <typename Draw> DrawnPixels DrawnInto(int width, int height, std::uint32_t background, Draw draw) {
     DrawnPixels drawn{
         .Width = width, .Height = height, .Argb = {}, .Face = ArgbOf(GetSysColor(COLOR_BTNFACE))};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = win32::TopDownArgbInfo(width, height);
     void *bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC dc = CreateCompatibleDC(nullptr);
