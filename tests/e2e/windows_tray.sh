@@ -58,11 +58,21 @@ go_to_tray() {
 }
 
 # The tooltip's text, once the pointer rests on the icon and the tooltip on
-# the screen has the tray hint's form; the screen goes to $1.
-hovered_tooltip() {
-  xdotool mousemove "$ICON_X" "$ICON_Y"
+# the screen has the tray hint's form; the screen goes to $1. A hand that
+# sees no tooltip after a rest moves a pixel and rests again: wine's taskbar,
+# on a busy machine, can miss the pointer's first coming onto the icon.
+tooltip_over_icon() {
   wine_taskbar_tooltip >/dev/null && import -window root "$1" 2>/dev/null || return 1
   wine_tooltip_texts "$WINDOW_TEXTS" | grep -E "$TRAY_HINT_PATTERN"
+}
+hovered_tooltip() {
+  local deadline=$((SECONDS + E2E_DEADLINE)) nudge=0
+  while ((SECONDS < deadline)); do
+    xdotool mousemove $((ICON_X + nudge)) "$ICON_Y"
+    E2E_DEADLINE=3 wait_for tooltip_over_icon "$1" && return
+    nudge=$((1 - nudge))
+  done
+  return 1
 }
 
 # The level the figures give (more than a quarter free: 0; a tenth: 1).
@@ -105,7 +115,7 @@ wait_until main_at "$position" || fail "the taskbar button did not bring the min
 # chooses the command.)
 go_to_tray --pointer
 import -window root "$ARTIFACTS/windows-tray-icon.png"
-hint=$(wait_for hovered_tooltip "$ARTIFACTS/windows-tray-tooltip.png") ||
+hint=$(hovered_tooltip "$ARTIFACTS/windows-tray-tooltip.png") ||
   fail "no tooltip of the form \"Brevora Lite: <free> MB free / <total> MB total\" over the icon"
 [[ "$hint" =~ $TRAY_HINT_PATTERN ]]
 free=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
