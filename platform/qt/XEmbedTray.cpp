@@ -4,11 +4,14 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QToolTip>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -248,6 +251,16 @@ void XEmbedIcon::ShowTrayBackground() {
         xcb_clear_area(connection, 0, static_cast<xcb_window_t>(winId()), 0, 0, 0, 0);
     }
     update();
+}
+
+bool XEmbedIcon::event(QEvent *event) {
+    // The toolkit keeps a shown tooltip's old text; the notification area
+    // shows new figures at once, so the icon does the same for the pointer
+    // resting on it.
+    if (event->type() == QEvent::ToolTipChange && QToolTip::isVisible() && underMouse()) {
+        QToolTip::showText(QCursor::pos(), toolTip(), this);
+    }
+    return QWidget::event(event);
 }
 
 void XEmbedIcon::paintEvent(QPaintEvent * /*event*/) {

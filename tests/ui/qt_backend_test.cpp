@@ -1,12 +1,15 @@
 // What only the Qt back end has: the pictures it draws for the main window's
-// levels, and errors escaping the toolkit's own handlers. The windows'
+// levels, the XEmbed icon's tooltip, and errors escaping the toolkit's own
+// handlers. The windows'
 // behaviour on every back end is the conformance suite's.
 #include "tests/ui/UiFakes.h"
 
+#include "platform/qt/XEmbedTray.h"
 #include "ui/Unit1.h"
 
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <stdexcept>
 
@@ -45,6 +48,23 @@ private slots:
             QVERIFY(SameImage(QtWindow(w)->windowIcon(),
                               QtPicture(w.ImageList1->Picture(static_cast<int>(row[1])))));
         }
+    }
+
+    // The pointer resting on the icon keeps its tooltip on screen while the
+    // refresh gives new figures: the tooltip shows them at once.
+    void aShownTooltipOverTheXEmbedIconTakesNewFigures() {
+        XEmbedIcon icon;
+        icon.setToolTip(QStringLiteral("Brevora Lite: 732 MB free / 3073 MB total"));
+        icon.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&icon));
+        QTest::mouseMove(&icon, icon.rect().center());
+        QTRY_VERIFY(icon.underMouse());
+        QToolTip::showText(icon.mapToGlobal(icon.rect().center()), icon.toolTip(), &icon);
+        QTRY_VERIFY(QToolTip::isVisible());
+        icon.setToolTip(QStringLiteral("Brevora Lite: 244 MB free / 3073 MB total"));
+        QCOMPARE(QToolTip::text(), QStringLiteral("Brevora Lite: 244 MB free / 3073 MB total"));
+        QVERIFY(QToolTip::isVisible());
+        QToolTip::hideText();
     }
 
     void anErrorEscapingTheToolkitsOwnHandlerIsShown() {
