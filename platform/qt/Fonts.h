@@ -9,6 +9,10 @@
 // "Papyrus". Call once, after the application object exists.
 void InstallFontSubstitutes();
 
+// The installed face that stands for a designed family: the family itself
+// when it is installed, else its first installed substitute, else the family.
+[[nodiscard]] QString InstalledFace(const char *designedFamily);
+
 // The face of a designed look, its character height in pixels at 96 dpi.
 [[nodiscard]] QFont FontFor(const TFontLook &look);
 

@@ -28,15 +28,25 @@ QImage ImageOf(const pixel_art::Pixels &pixels) {
     return image;
 }
 
-QPixmap PictureAtSize(const std::vector<QPixmap> &drawings, int size) {
+namespace {
+std::vector<pixel_art::Pixels> PixelsOfDrawings(const std::vector<QPixmap> &drawings) {
     std::vector<pixel_art::Pixels> pixels;
     for (const QPixmap &drawing : drawings) {
         if (!drawing.isNull()) {
             pixels.push_back(PixelsOf(drawing.toImage()));
         }
     }
-    const pixel_art::Pixels icon = pixel_art::IconAtSize(pixels, size);
+    return pixels;
+}
+
+QPixmap PictureAtSize(const std::vector<pixel_art::Pixels> &drawings, int size) {
+    const pixel_art::Pixels icon = pixel_art::IconAtSize(drawings, size);
     return icon.Width > 0 ? QPixmap::fromImage(ImageOf(icon)) : QPixmap();
+}
+} // namespace
+
+QPixmap PictureAtSize(const std::vector<QPixmap> &drawings, int size) {
+    return PictureAtSize(PixelsOfDrawings(drawings), size);
 }
 
 std::vector<int> OfferedIconSizes() {
@@ -48,9 +58,10 @@ std::vector<int> OfferedIconSizes() {
 }
 
 QIcon IconAtEverySize(const std::vector<QPixmap> &drawings) {
+    const std::vector<pixel_art::Pixels> pixels = PixelsOfDrawings(drawings);
     QIcon icon;
     for (const int size : OfferedIconSizes()) {
-        const QPixmap picture = PictureAtSize(drawings, size);
+        const QPixmap picture = PictureAtSize(pixels, size);
         if (!picture.isNull()) {
             icon.addPixmap(picture);
         }

@@ -99,9 +99,20 @@ private slots:
             QCOMPARE(QtPicture(list.Picture(index)).size(), QSize(16, 16));
         }
         QCOMPARE(IconAtEverySize(kAppIconPictures).availableSizes(), expected);
+        // A window's designed icon is made when it is shown, unless another
+        // has replaced it by then.
         IconWindow window;
         window.SetIcon(kDesignedWindowIconPictures);
+        window.Show();
         QCOMPARE(QtWindow(window)->windowIcon().availableSizes(), expected);
+        QCOMPARE(Argb(QtWindow(window)->windowIcon().pixmap(16, 16)),
+                 Argb(IconAtEverySize(kDesignedWindowIconPictures).pixmap(16, 16)));
+        IconWindow levelShown;
+        levelShown.SetIcon(kDesignedWindowIconPictures);
+        levelShown.SetIcon(list, 2);
+        levelShown.Show();
+        QCOMPARE(Argb(QtWindow(levelShown)->windowIcon().pixmap(16, 16)),
+                 Argb(QtIcon(&list, 2).pixmap(16, 16)));
         // The picture the list hands out at its own size is the designed one.
         QCOMPARE(Argb(QtIcon(&list, 2).pixmap(16, 16)), Argb(QtPicture(list.Picture(2))));
     }
