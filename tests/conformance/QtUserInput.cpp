@@ -82,6 +82,10 @@ void PressKey(const TForm &form, TKey key) {
     case TKey::Enter:
         code = Qt::Key_Return;
         break;
+    case TKey::KeypadEnter:
+        code = Qt::Key_Enter;
+        modifiers = Qt::KeypadModifier;
+        break;
     case TKey::Tab:
         code = Qt::Key_Tab;
         break;
@@ -232,13 +236,15 @@ ShownWindow ShownWindowOf(const TForm &form) {
             .ClientWidth = client.width(),
             .ClientHeight = client.height(),
             .Resizable = window->minimumSize() != window->maximumSize(),
-            .Maximizable = window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)};
+            .Maximizable = window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint),
+            .Minimizable = window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint)};
 }
 
 ShownControl ShownControlOf(const TControl &control) {
     const QWidget *widget = QtWidget(control);
     ShownControl shown;
     shown.Enabled = widget->isEnabled();
+    shown.Hint = Latin1Of(widget->toolTip());
     if (const auto *text = qobject_cast<const StaticTextWidget *>(widget)) {
         shown.Text = Latin1Of(text->Caption());
     } else if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
@@ -260,6 +266,21 @@ ShownControl ShownControlOf(const TControl &control) {
         shown.GaugeText = Latin1Of(accessible->text(QAccessible::Name));
     }
     return shown;
+}
+
+TRect ShownBoxOf(const TControl &control) {
+    const QRect box = QtWidget(control)->geometry();
+    return {box.left(), box.top(), box.width(), box.height()};
+}
+
+ShownAccessibly AccessibleOf(const TControl &control) {
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(QtWidget(control));
+    if (accessible == nullptr) {
+        return {};
+    }
+    return {.Name = Latin1Of(accessible->text(QAccessible::Name)),
+            .Link = accessible->role() == QAccessible::Link,
+            .Focusable = accessible->state().focusable != 0};
 }
 
 TextFit TextFitOf(const TControl &control) {
@@ -315,7 +336,10 @@ ShownFont ShownFontOf(const TControl &control) {
     const QWidget *widget = QtWidget(control);
     const QFontInfo info(widget->font());
     return {.Face = Latin1Of(info.family()),
-            .CharacterHeight = static_cast<int>(std::lround(info.pixelSize() * widget->devicePixelRatioF()))};
+            .CharacterHeight = static_cast<int>(std::lround(info.pixelSize() * widget->devicePixelRatioF())),
+            .Bold = info.bold(),
+            .Italic = info.italic(),
+            .Underline = info.underline()};
 }
 
 DrawnPixels DrawnPictureOf(const TImage &image) {

@@ -19,7 +19,7 @@ class TImage;
 class TMenuItem;
 class TTrackBar;
 
-enum class TKey { Enter, Tab, ShiftTab, Left, Right, PageUp, PageDown, Space, Escape };
+enum class TKey { Enter, KeypadEnter, Tab, ShiftTab, Left, Right, PageUp, PageDown, Space, Escape };
 
 // A left click in the middle of the control.
 void ClickControl(const TControl &control);
@@ -58,6 +58,7 @@ struct ShownWindow {
     int ClientHeight = 0;
     bool Resizable = true;
     bool Maximizable = true;
+    bool Minimizable = true;
 };
 [[nodiscard]] ShownWindow ShownWindowOf(const TForm &form);
 
@@ -72,8 +73,22 @@ struct ShownControl {
     int TickSpacing = 0;
     std::string GaugeText; // what a gauge reads out, "37%"
     bool Default = false;  // a push button drawn as the one Enter presses
+    std::string Hint;      // the tooltip it shows
 };
 [[nodiscard]] ShownControl ShownControlOf(const TControl &control);
+
+// Where the native control lies, in designed pixels, in its parent's client
+// area (the window's client area for a control of the window itself).
+[[nodiscard]] TRect ShownBoxOf(const TControl &control);
+
+// What a screen reader is told of a control. The role and the focus are read
+// only where the platform reports them (EveryAccessibleWayOffered).
+struct ShownAccessibly {
+    std::string Name;
+    bool Link = false;
+    bool Focusable = false;
+};
+[[nodiscard]] ShownAccessibly AccessibleOf(const TControl &control);
 
 // A text as the control draws it, and the room the control gives it, in
 // designed pixels: a word-wrapped text is as wide as its widest line and as
@@ -92,6 +107,9 @@ struct TextFit {
 struct ShownFont {
     std::string Face;
     int CharacterHeight = 0;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
 };
 [[nodiscard]] ShownFont ShownFontOf(const TControl &control);
 

@@ -101,6 +101,9 @@ void PressKey(const TForm &form, TKey key) {
     case TKey::Enter:
         PostKey(target, WM_KEYDOWN, WM_KEYUP, VK_RETURN, 0);
         break;
+    case TKey::KeypadEnter: // the extended key of the same code
+        PostKey(target, WM_KEYDOWN, WM_KEYUP, VK_RETURN, LPARAM{1} << 24);
+        break;
     case TKey::Tab:
         PostKey(target, WM_KEYDOWN, WM_KEYUP, VK_TAB, 0);
         break;
@@ -268,13 +271,59 @@ ShownWindow ShownWindowOf(const TForm &form) {
             .ClientWidth = Designed(client.right, dpi),
             .ClientHeight = Designed(client.bottom, dpi),
             .Resizable = (style & WS_THICKFRAME) != 0,
-            .Maximizable = (style & WS_MAXIMIZEBOX) != 0};
+            .Maximizable = (style & WS_MAXIMIZEBOX) != 0,
+            .Minimizable = (style & WS_MINIMIZEBOX) != 0};
 }
+
+namespace {
+
+// The tooltip window the back end made for `form`: one of its thread's, owned by it.
+HWND TooltipOf(HWND form) {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{form, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM context) -> BOOL {
+            auto &found = *reinterpret_cast<Search *>(context);
+            if (GetWindow(window, GW_OWNER) == found.owner &&
+                _stricmp(ClassOf(window).c_str(), TOOLTIPS_CLASSA) == 0) {
+                found.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string HintOf(HWND control) {
+    HWND form = GetAncestor(control, GA_ROOT);
+    HWND tooltip = TooltipOf(form);
+    if (tooltip == nullptr) {
+        return {};
+    }
+    char text[1024] = {};
+    TOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = form;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    if (SendMessageA(tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool)) == FALSE) {
+        return {}; // no tool: no hint
+    }
+    tool.lpszText = text;
+    SendMessageA(tooltip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+} // namespace
 
 ShownControl ShownControlOf(const TControl &control) {
     HWND window = Win32Handle(control);
     ShownControl shown;
     shown.Enabled = IsWindowEnabled(window) != FALSE;
+    shown.Hint = HintOf(window);
     const std::string kind = ClassOf(window);
     if (_stricmp(kind.c_str(), TRACKBAR_CLASSA) == 0) {
         shown.Position = static_cast<int>(SendMessageA(window, TBM_GETPOS, 0, 0));
@@ -292,6 +341,45 @@ ShownControl ShownControlOf(const TControl &control) {
     } else if (_stricmp(kind.c_str(), "Static") != 0) {
         shown.GaugeText = shown.Text; // what the drawn gauge reads out
     }
+    return shown;
+}
+
+TRect ShownBoxOf(const TControl &control) {
+    HWND window = Win32Handle(control);
+    const int dpi = DpiOf(window);
+    RECT box{};
+    GetWindowRect(window, &box);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT *>(&box), 2);
+    return {Designed(box.left, dpi), Designed(box.top, dpi), Designed(box.right - box.left, dpi),
+            Designed(box.bottom - box.top, dpi)};
+}
+
+ShownAccessibly AccessibleOf(const TControl &control) {
+    IAccessible *accessible = AccessibleOf(Win32Handle(control), OBJID_CLIENT);
+    if (accessible == nullptr) {
+        return {};
+    }
+    ShownAccessibly shown;
+    BSTR name = nullptr;
+    if (SUCCEEDED(accessible->get_accName(Child(CHILDID_SELF), &name)) && name != nullptr) {
+        const int length = WideCharToMultiByte(CP_ACP, 0, name, static_cast<int>(SysStringLen(name)), nullptr,
+                                               0, nullptr, nullptr);
+        shown.Name.resize(static_cast<std::size_t>(length));
+        WideCharToMultiByte(CP_ACP, 0, name, static_cast<int>(SysStringLen(name)), shown.Name.data(), length,
+                            nullptr, nullptr);
+        SysFreeString(name);
+    }
+    VARIANT answer;
+    VariantInit(&answer);
+    if (SUCCEEDED(accessible->get_accRole(Child(CHILDID_SELF), &answer)) && answer.vt == VT_I4) {
+        shown.Link = answer.lVal == ROLE_SYSTEM_LINK;
+    }
+    VariantClear(&answer);
+    if (SUCCEEDED(accessible->get_accState(Child(CHILDID_SELF), &answer)) && answer.vt == VT_I4) {
+        shown.Focusable = (answer.lVal & STATE_SYSTEM_FOCUSABLE) != 0;
+    }
+    VariantClear(&answer);
+    accessible->Release();
     return shown;
 }
 
@@ -372,7 +460,11 @@ ShownFont ShownFontOf(const TControl &control) {
     GetTextMetricsA(dc, &metrics);
     SelectObject(dc, previous);
     ReleaseDC(window, dc);
-    return {.Face = face, .CharacterHeight = static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading)};
+    return {.Face = face,
+            .CharacterHeight = static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading),
+            .Bold = metrics.tmWeight >= FW_BOLD,
+            .Italic = metrics.tmItalic != 0,
+            .Underline = metrics.tmUnderlined != 0};
 }
 
 DrawnPixels DrawnPictureOf(const TImage &image) {

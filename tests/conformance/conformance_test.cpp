@@ -5,6 +5,8 @@
 
 #include "tests/conformance/UserInput.h"
 
+#include "tests/conformance/AccessibleWays.h"
+
 #include "platform/core/ErrorText.h"
 #include "tests/support/DesignedRows.h"
 #include "tests/support/MainWindowFixture.h"
@@ -425,13 +427,6 @@ TEST_F(MainWindow, ARadioButtonReportsAClickOnlyWhenItBecomesChecked) {
 // A screen reader, a switch device or voice control works the window through
 // the accessibility actions: each reaches the same event as the mouse and the
 // keys, so the choice it makes is the one the pass uses.
-#define ASSERT_ACCESSIBLY(call)                                                                              \
-    if (!(call)) {                                                                                           \
-        if (EveryAccessibleWayOffered()) {                                                                   \
-            FAIL() << #call << " found no accessible way";                                                   \
-        }                                                                                                    \
-        GTEST_SKIP() << #call << ": the platform's accessibility layer offers no such way";                  \
-    }
 
 TEST_F(MainWindow, AccessibilityActionsReachTheSameEvents) {
     ShowActive(W());
