@@ -4,8 +4,6 @@
 #include "platform/qt/QtPeers.h"
 #include "tests/support/DesignedRows.h"
 #include "ui/Unit1.h"
-#include "ui/info/FixedAddresses.h"
-#include "ui/info/PaymentAddress.h"
 #include "ui/info/Unit2.h"
 #include "ui/info/Unit3.h"
 #include "ui/info/Unit4.h"
@@ -31,7 +29,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace {
@@ -68,19 +65,6 @@ TForm *Global(Window window) {
         return Form3;
     case Window::Contribution:
         return Form4;
-    }
-    return nullptr;
-}
-
-// The button that has the focus when the window in the global opens.
-QWidget *FirstFocus(Window window) {
-    switch (window) {
-    case Window::Notes:
-        return QtWidget(*Form2->Button1);
-    case Window::About:
-        return QtWidget(*Form3->Button2);
-    case Window::Contribution:
-        return QtWidget(*Form4->Button1);
     }
     return nullptr;
 }
@@ -266,9 +250,9 @@ struct MainWindow {
 };
 
 // --- The information windows as designed, read from each window's own table
-// of controls: kind, box, face, colour, text, hint, pointer and parent. What
-// the window does with its controls after building them (flow placement,
-// stacking, Tab order, keys) is checked against those rows. ---
+// of controls. What every back end must show of them (boxes, texts, hints,
+// Tab order, keys, links, names) is the conformance suite's; here, how Qt
+// shows them: widget kinds, stacking, faces and ink, pointers. ---
 
 // Static texts and buttons are child windows; labels and pictures are drawn
 // on the window's background.
@@ -285,19 +269,9 @@ bool IsOnBackground(Kind kind) {
 // The name a screen reader gives the donation picture: the word it shows.
 constexpr const char *kDonatePictureName = "DONATE";
 
-// Where a control stands once the window has placed it.
-enum class Place {
-    Designed,   // at its designed left and top
-    AfterLabel, // at its designed top; right of its designed left only as far as its label needs
-    NextLine,   // at its designed left, on the line after the sentence it continues
-    AfterWord,  // right after the last word of the sentence it ends
-};
-
-// One row of a window's table with the control it made, its kind and where
-// the window places it.
+// One row of a window's table with the control it made and its kind.
 struct Designed : DesignedRow {
     Kind kind;
-    Place place = Place::Designed;
 };
 
 Kind KindOf(const TControl &control) {
@@ -324,42 +298,14 @@ template <typename Form> std::vector<Designed> RowsOf(const Form &form) {
     return rows;
 }
 
-struct Flow {
-    const TControl *control;
-    Place place;
-};
-
-std::vector<Designed> Placed(std::vector<Designed> rows, std::initializer_list<Flow> flows) {
-    for (const Flow &flow : flows) {
-        for (Designed &row : rows) {
-            if (row.control == flow.control) {
-                row.place = flow.place;
-            }
-        }
-    }
-    return rows;
-}
-
-// A window's controls as its table designs them, with the ones the window
-// moves to follow the text they belong to.
 std::vector<Designed> Design(const TForm &form) {
     if (const auto *notes = dynamic_cast<const TForm2 *>(&form)) {
-        return Placed(RowsOf(*notes), {{notes->StaticText8, Place::NextLine}});
+        return RowsOf(*notes);
     }
     if (const auto *about = dynamic_cast<const TForm3 *>(&form)) {
-        return Placed(RowsOf(*about),
-                      {{about->Label6, Place::AfterLabel}, {about->Label7, Place::AfterLabel}});
+        return RowsOf(*about);
     }
-    const auto &contribution = dynamic_cast<const TForm4 &>(form);
-    return Placed(RowsOf(contribution), {{contribution.StaticText5, Place::AfterWord}});
-}
-
-std::optional<Designed> DesignOf(const TControl &control) {
-    const std::vector<Designed> rows = Design(control.Form());
-    const auto row = std::find_if(rows.begin(), rows.end(), [&control](const Designed &designed) {
-        return designed.control == &control;
-    });
-    return row != rows.end() ? std::optional(*row) : std::nullopt;
+    return RowsOf(dynamic_cast<const TForm4 &>(form));
 }
 
 // One information window without an owner, and its controls as designed.
@@ -369,14 +315,6 @@ struct DesignedWindow {
     const std::unique_ptr<TForm> form;
     const std::vector<Designed> design;
 };
-
-QString Corner(const QRect &box) {
-    return QStringLiteral("%1,%2").arg(box.left()).arg(box.top());
-}
-
-QString Size(const QRect &box) {
-    return QStringLiteral("%1x%2").arg(box.width()).arg(box.height());
-}
 
 QString Where(const TForm &form, const Designed &row) {
     return QtWindow(form)->windowTitle() + QStringLiteral(": ") + QString::fromLatin1(row.name);
@@ -509,80 +447,30 @@ private slots:
         QCOMPARE(CentredTopLeft(area, outer), topLeft);
     }
 
-    // Every control where its window's table, and the text it follows, place
-    // it, of its kind, in its parent, as large as designed: fixed boxes
-    // exactly, auto-sized texts one line that holds the text.
-    void designedPlaces_data() { AddWindowRows(); }
-    void designedPlaces() {
+    // Every control of its kind, in its parent, in plain text; an auto-sized
+    // text is one line. Where each stands and what it shows: the conformance
+    // suite.
+    void designedKindsAndParents_data() { AddWindowRows(); }
+    void designedKindsAndParents() {
         QFETCH(Window, window);
         const DesignedWindow opened(window);
         const TForm &form = *opened.form;
-        const std::vector<Designed> &design = opened.design;
-        QVERIFY(!design.empty());
-        for (const Designed &row : design) {
+        QVERIFY(!opened.design.empty());
+        for (const Designed &row : opened.design) {
             const QString where = Where(form, row);
             const QWidget &control = *QtWidget(*row.control);
-            const QRect shown = control.geometry();
-            const QRect box(row.box.Left, row.box.Top, row.box.Width, row.box.Height);
             QVERIFY2(control.objectName() == Latin1(row.name),
                      qPrintable(where + QStringLiteral(" shows ") + control.objectName()));
             const QWidget *parent = row.parent != nullptr ? QtWidget(*row.parent) : ClientArea(form);
             QVERIFY2(control.parentWidget() == parent,
                      qPrintable(where + QStringLiteral(" lies in ") + control.parentWidget()->objectName()));
             QVERIFY2(ShownAs(control, row.kind), qPrintable(where + QStringLiteral(" is of another kind")));
-            const QString placed = where + QStringLiteral(" placed at %1, sized %2; designed at %3, sized %4")
-                                               .arg(Corner(shown), Size(shown), Corner(box), Size(box));
-            switch (row.place) {
-            case Place::Designed:
-                QVERIFY2(shown.topLeft() == box.topLeft(), qPrintable(placed));
-                break;
-            case Place::AfterLabel:
-                QVERIFY2(shown.top() == box.top() && shown.left() >= box.left(), qPrintable(placed));
-                break;
-            case Place::NextLine: // its line: continuationsFollowTheirSentence
-                QVERIFY2(shown.left() == box.left(), qPrintable(placed));
-                break;
-            case Place::AfterWord: // continuationsFollowTheirSentence
-                break;
-            }
-            if (row.autoSize) {
-                const auto *label = qobject_cast<const QLabel *>(&control);
-                QVERIFY2(label != nullptr && !label->wordWrap(), qPrintable(where));
-                const QFontMetrics metrics(label->font());
-                QVERIFY2(shown.width() >= metrics.horizontalAdvance(label->text()) &&
-                             shown.height() >= metrics.height(),
-                         qPrintable(placed));
-            } else if (row.place == Place::Designed) {
-                QVERIFY2(shown.size() == box.size(), qPrintable(placed));
-            } else { // as high as designed, and reaching as far as the sentence it continues
-                QVERIFY2(shown.height() == box.height() && shown.width() >= box.width(), qPrintable(placed));
-            }
-        }
-    }
-
-    // Texts and access letters as the table words them, shown in plain text.
-    void designedTexts_data() { AddWindowRows(); }
-    void designedTexts() {
-        QFETCH(Window, window);
-        const DesignedWindow opened(window);
-        const TForm &form = *opened.form;
-        for (const Designed &row : opened.design) {
-            const QString where = Where(form, row);
-            const QWidget &control = *QtWidget(*row.control);
-            QString shown;
-            if (const auto *button = qobject_cast<const QPushButton *>(&control)) {
-                shown = button->text();
-            } else if (const auto *label = qobject_cast<const QLabel *>(&control);
-                       label != nullptr && row.kind != Kind::Picture) {
-                QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(where));
-                shown = label->text();
-            }
             QVERIFY2(control.isVisibleTo(QtWindow(form)), qPrintable(where));
-            QVERIFY2(shown == Latin1(row.text),
-                     qPrintable(where + QStringLiteral(" shows \"") + shown +
-                                QStringLiteral("\", designed \"") + Latin1(row.text) + QLatin1Char('"')));
-            QVERIFY2(row.kind == Kind::Picture || !shown.isEmpty(),
-                     qPrintable(where + QStringLiteral(" shows no text")));
+            if (const auto *label = qobject_cast<const QLabel *>(&control);
+                label != nullptr && row.kind != Kind::Picture) {
+                QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(where));
+                QVERIFY2(!row.autoSize || !label->wordWrap(), qPrintable(where));
+            }
         }
     }
 
@@ -621,89 +509,54 @@ private slots:
     }
 
     // Child windows lie in the order of the table, the later above the
-    // earlier, and above everything drawn on the background. Only buttons
-    // take the focus, and Tab visits them in the order of the table.
-    void designedStackingAndTabOrder_data() { AddWindowRows(); }
-    void designedStackingAndTabOrder() {
+    // earlier, and above everything drawn on the background. (Tab order: the
+    // conformance suite.)
+    void designedStacking_data() { AddWindowRows(); }
+    void designedStacking() {
         QFETCH(Window, window);
         const DesignedWindow opened(window);
         const TForm &form = *opened.form;
         const std::vector<Designed> &design = opened.design;
         const QObjectList stack = ClientArea(form)->children(); // bottom to top
-        QWidget *const top = QtWindow(form);
-        QList<const QWidget *> tabOrder;
-        for (QWidget *next = top->nextInFocusChain(); next != top; next = next->nextInFocusChain()) {
-            if ((next->focusPolicy() & Qt::TabFocus) != 0) {
-                tabOrder.append(next);
-            }
-        }
-        for (const Designed &row : design) {
-            const bool takesFocus = QtWidget(*row.control)->focusPolicy() != Qt::NoFocus;
-            QVERIFY2(takesFocus == (row.kind == Kind::Button),
-                     qPrintable(Where(form, row) + (takesFocus ? QStringLiteral(" takes the focus")
-                                                               : QStringLiteral(" takes no focus"))));
-            QVERIFY2(!takesFocus || tabOrder.contains(QtWidget(*row.control)),
-                     qPrintable(Where(form, row) + QStringLiteral(" is not reached by Tab")));
-        }
         for (std::size_t below = 0; below < design.size(); ++below) {
             for (std::size_t above = 0; above < design.size(); ++above) {
                 const Designed &lower = design[below];
                 const Designed &upper = design[above];
-                const QWidget *lowerWidget = QtWidget(*lower.control);
-                const QWidget *upperWidget = QtWidget(*upper.control);
                 const QString pair = Where(form, lower) + QStringLiteral(" and ") + Latin1(upper.name);
                 if ((IsChildWindow(lower.kind) && IsChildWindow(upper.kind) && below < above) ||
                     (IsOnBackground(lower.kind) && IsChildWindow(upper.kind))) {
-                    QVERIFY2(stack.indexOf(lowerWidget) < stack.indexOf(upperWidget),
+                    QVERIFY2(stack.indexOf(QtWidget(*lower.control)) <
+                                 stack.indexOf(QtWidget(*upper.control)),
                              qPrintable(pair + QStringLiteral(": the first lies above")));
-                }
-                if (lower.kind == Kind::Button && upper.kind == Kind::Button && below < above) {
-                    QVERIFY2(tabOrder.indexOf(lowerWidget) < tabOrder.indexOf(upperWidget),
-                             qPrintable(pair + QStringLiteral(": Tab visits the second first")));
                 }
             }
         }
     }
 
-    // The caption, client size and whether tooltips show are typed here, not
-    // read from the windows, so that a window defined wrong as a whole still
-    // shows in a test that reads its controls from its own table.
+    // The window's type and title bar as Qt is told them, its face and font,
+    // and whether tooltips show at all. (Caption, client size and the boxes
+    // of the title bar: the conformance suite.)
     void frames_data() {
         QTest::addColumn<Window>("window");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QSize>("client");
         QTest::addColumn<int>("type");
-        QTest::addColumn<bool>("minimizeBox");
         QTest::addColumn<bool>("tooltips");
-        QTest::newRow("usage notes") << Window::Notes << QStringLiteral("Brevora Lite v. 1.03 Usage Notes")
-                                     << QSize(466, 456) << int(Qt::Tool) << false << false;
-        QTest::newRow("about") << Window::About << QStringLiteral("About Brevora Lite v. 1.03")
-                               << QSize(411, 283) << int(Qt::Dialog) << true << true;
-        QTest::newRow("contribution")
-            << Window::Contribution << QStringLiteral("Help support us by making a donation.")
-            << QSize(387, 275) << int(Qt::Dialog) << false << true;
+        QTest::newRow("usage notes") << Window::Notes << int(Qt::Tool) << false;
+        QTest::newRow("about") << Window::About << int(Qt::Dialog) << true;
+        QTest::newRow("contribution") << Window::Contribution << int(Qt::Dialog) << true;
     }
     void frames() {
         QFETCH(Window, window);
-        QFETCH(QString, caption);
-        QFETCH(QSize, client);
         QFETCH(int, type);
-        QFETCH(bool, minimizeBox);
         QFETCH(bool, tooltips);
         RecordingShell shell;
         const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
         const QWidget &dialog = *QtWindow(*form);
-        QCOMPARE(dialog.windowTitle(), caption);
-        QCOMPARE(dialog.size(), client);
-        QCOMPARE(dialog.minimumSize(), client);
-        QCOMPARE(dialog.maximumSize(), client);
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         const Qt::WindowFlags flags = dialog.windowFlags();
         QCOMPARE(int(flags & Qt::WindowType_Mask), type);
         QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-        QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimizeBox);
-        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(dialog.palette().color(QPalette::Window), dialog.palette().color(QPalette::Button));
         QCOMPARE(dialog.font().family(), Latin1(kWindowFontFamily));
         QCOMPARE(dialog.font().pixelSize(), kWindowFontPixels);
@@ -746,23 +599,18 @@ private slots:
         QVERIFY(help.ink.right() <= appealText.geometry().right());
     }
 
-    // Each control's hint and pointer as its table designs them; nothing else
-    // in the window has a tooltip.
-    void hintsAndPointers_data() { AddWindowRows(); }
-    void hintsAndPointers() {
+    // Each control's pointer as its table designs it; nothing but the designed
+    // controls has a tooltip. (The designed hints: the conformance suite.)
+    void pointersAndNoOtherTooltips_data() { AddWindowRows(); }
+    void pointersAndNoOtherTooltips() {
         QFETCH(Window, window);
         const DesignedWindow opened(window);
         const TForm &form = *opened.form;
         const std::vector<Designed> &design = opened.design;
         for (const Designed &row : design) {
-            const QString where = Where(form, row);
-            const QWidget &control = *QtWidget(*row.control);
-            const QString hint = Latin1(row.hint != nullptr ? row.hint : "");
-            QVERIFY2(control.toolTip() == hint,
-                     qPrintable(where + QStringLiteral(" hints \"") + control.toolTip() + QLatin1Char('"')));
             const Qt::CursorShape pointer =
                 row.cursor == TCursor::HandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor;
-            QVERIFY2(control.cursor().shape() == pointer, qPrintable(where));
+            QVERIFY2(QtWidget(*row.control)->cursor().shape() == pointer, qPrintable(Where(form, row)));
         }
         for (const QWidget *child : QtWindow(form)->findChildren<QWidget *>()) {
             const bool designed = std::any_of(design.begin(), design.end(), [child](const Designed &row) {
@@ -791,55 +639,6 @@ private slots:
             dialog.move(0, 0);
             form->Hide();
         }
-    }
-
-    void keys_data() {
-        QTest::addColumn<Window>("window");
-        QTest::addColumn<QKeySequence>("keys");
-        QTest::addColumn<bool>("closes");
-        QTest::newRow("notes: Enter") << Window::Notes << QKeySequence(Qt::Key_Return) << true;
-        QTest::newRow("notes: keypad Enter") << Window::Notes << QKeySequence(Qt::Key_Enter) << true;
-        QTest::newRow("notes: Space") << Window::Notes << QKeySequence(Qt::Key_Space) << true;
-        QTest::newRow("notes: O") << Window::Notes << QKeySequence(Qt::Key_O) << true;
-        QTest::newRow("notes: Alt+O") << Window::Notes << QKeySequence(Qt::ALT | Qt::Key_O) << true;
-        QTest::newRow("notes: Tab stays, Enter")
-            << Window::Notes << QKeySequence(Qt::Key_Tab, Qt::Key_Return) << true;
-        QTest::newRow("notes: Escape") << Window::Notes << QKeySequence(Qt::Key_Escape) << false;
-        QTest::newRow("about: Escape") << Window::About << QKeySequence(Qt::Key_Escape) << false;
-        QTest::newRow("about: O") << Window::About << QKeySequence(Qt::Key_O) << true;
-        QTest::newRow("about: Alt+O") << Window::About << QKeySequence(Qt::ALT | Qt::Key_O) << true;
-        QTest::newRow("about: Tab, Enter")
-            << Window::About << QKeySequence(Qt::Key_Tab, Qt::Key_Return) << true;
-        QTest::newRow("about: Tab, Space")
-            << Window::About << QKeySequence(Qt::Key_Tab, Qt::Key_Space) << true;
-        QTest::newRow("about: a letter of no button") << Window::About << QKeySequence(Qt::Key_X) << false;
-        QTest::newRow("contribution: Enter") << Window::Contribution << QKeySequence(Qt::Key_Return) << true;
-        QTest::newRow("contribution: Space") << Window::Contribution << QKeySequence(Qt::Key_Space) << true;
-        QTest::newRow("contribution: C") << Window::Contribution << QKeySequence(Qt::Key_C) << true;
-        QTest::newRow("contribution: Alt+C")
-            << Window::Contribution << QKeySequence(Qt::ALT | Qt::Key_C) << true;
-        QTest::newRow("contribution: Escape")
-            << Window::Contribution << QKeySequence(Qt::Key_Escape) << false;
-    }
-    void keys() {
-        QFETCH(Window, window);
-        QFETCH(QKeySequence, keys);
-        QFETCH(bool, closes);
-        RecordingShell shell;
-        TForm &form = *Create(window, nullptr, shell);
-        const QPointer<QWidget> guard(QtWindow(form));
-        QWidget *const firstFocus = FirstFocus(window);
-        bool closedByKeys = false;
-        RunModal(form, [&] {
-            QCOMPARE(QApplication::focusWidget(), firstFocus);
-            Press(*guard, keys);
-            closedByKeys = !guard->isVisible();
-        });
-        QCOMPARE(closedByKeys, closes);
-        QVERIFY(shell.calls.empty());
-        QVERIFY(Global(window) == nullptr);
-        ReleaseClosedWindows();
-        QVERIFY(guard.isNull());
     }
 
     // Opened as the main window opens it; released only once the opener has
@@ -925,48 +724,18 @@ private slots:
         });
     }
 
-    void linksOpenTheirAddressesAndKeepTheWindow() {
-        RecordingShell shell;
-        Create(Window::About, nullptr, shell);
-        TForm3 &about = *Form3;
-        RunModal(about, [&] {
-            QTest::mouseClick(QtWidget(*about.Label6), Qt::LeftButton);
-            QTest::mouseClick(QtWidget(*about.Label7), Qt::LeftButton);
-            QTest::mouseClick(QtWidget(*about.Label6), Qt::RightButton);
-            QVERIFY(QtWindow(about)->isVisible());
-            QCOMPARE(shell.calls.size(), std::size_t{2});
-            QCOMPARE(Latin1(shell.calls[0].address), QStringLiteral("mailto:") + Latin1(kContactMail));
-            QCOMPARE(Latin1(shell.calls[1].address), Latin1(kWebsite));
-            for (const RecordingShell::Call &call : shell.calls) {
-                QCOMPARE(call.parent, &about);
-            }
-        });
-    }
-
-    void donationPictureOpensThePaymentPageEachClick() {
-        RecordingShell shell;
-        Create(Window::Contribution, nullptr, shell);
-        TForm4 &contribution = *Form4;
-        const std::string expected =
-            PaymentAddress({.host = kPaymentHost, .payee = kPayeeMail, .website = kWebsite});
-        QVERIFY(expected.starts_with(std::string("https://") + kPaymentHost + "/xclick/business="));
-        RunModal(contribution, [&] {
-            QWidget *picture = QtWidget(*contribution.Image1);
-            const std::optional<Designed> designed = DesignOf(*contribution.Image1);
-            QVERIFY(designed.has_value());
-            const TRect box = designed->box;
-            QCOMPARE(qobject_cast<const QLabel *>(picture)->pixmap().size(), QSize(box.Width, box.Height));
-            QCOMPARE(picture->size(), QSize(box.Width, box.Height));
-            QTest::mouseClick(picture, Qt::LeftButton);
-            QTest::mouseClick(picture, Qt::LeftButton);
-            QVERIFY(QtWindow(contribution)->isVisible());
-            QCOMPARE(QApplication::focusWidget(), QtWidget(*contribution.Button1));
-            QCOMPARE(shell.calls.size(), std::size_t{2});
-            for (const RecordingShell::Call &call : shell.calls) {
-                QCOMPARE(Latin1(call.address), Latin1(expected));
-                QCOMPARE(call.parent, &contribution);
-            }
-        });
+    // Only the left button opens a link. (Left clicks: the conformance suite.)
+    void aRightClickOpensNoLink() {
+        ThreeWindows windows;
+        for (const TControl *link : {static_cast<const TControl *>(windows.about.Label6),
+                                     static_cast<const TControl *>(windows.about.Label7),
+                                     static_cast<const TControl *>(windows.contribution.Image1)}) {
+            QTest::mouseClick(QtWidget(*link), Qt::RightButton);
+            QTest::mouseClick(QtWidget(*link), Qt::MiddleButton);
+        }
+        QVERIFY(windows.shell.calls.empty());
+        QTest::mouseClick(QtWidget(*windows.about.Label6), Qt::LeftButton); // as the left one does
+        QCOMPARE(windows.shell.calls.size(), std::size_t{1});
     }
 
     // A screen reader gets the controls of each window top to bottom, each
@@ -1018,39 +787,22 @@ private slots:
         QCOMPARE(ClientArea(form)->children(), stacking); // what lies above what is kept
     }
 
-    // The links and the donation picture are links to a screen reader, out of
-    // the Tab order, and its press action opens them as a click does.
-    void screenReadersOpenTheLinks() {
+    // The links and the donation picture offer a screen reader the one press
+    // action, take no focus from the mouse either, and the picture describes
+    // itself by its tooltip. (Their names, roles and the press opening them:
+    // the conformance suite.)
+    void screenReadersMeetLinksAsLinks() {
         ThreeWindows windows;
-        auto &[shell, notes, about, contribution] = windows;
-        struct Row {
-            const TControl *link;
-            QString name;
-            std::string address;
-        };
-        const Row rows[] = {
-            {about.Label6, Latin1(kContactMail), std::string("mailto:") + kContactMail},
-            {about.Label7, Latin1(kWebsite), kWebsite},
-            {contribution.Image1, Latin1(kDonatePictureName),
-             PaymentAddress({.host = kPaymentHost, .payee = kPayeeMail, .website = kWebsite})},
-        };
-        for (const Row &row : rows) {
-            QWidget *const link = QtWidget(*row.link);
-            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(link);
-            QCOMPARE(face->role(), QAccessible::Link);
-            QCOMPARE(face->text(QAccessible::Name), row.name);
-            QCOMPARE(link->focusPolicy(), Qt::NoFocus);
-            QVERIFY(!face->state().focusable);
+        for (const TControl *link : {static_cast<const TControl *>(windows.about.Label6),
+                                     static_cast<const TControl *>(windows.about.Label7),
+                                     static_cast<const TControl *>(windows.contribution.Image1)}) {
+            QWidget *const widget = QtWidget(*link);
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+            QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
             QCOMPARE(face->actionInterface()->actionNames(),
                      QStringList{QAccessibleActionInterface::pressAction()});
-            shell.calls.clear();
-            face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            QCoreApplication::sendPostedEvents(); // the press may be queued as a click is
-            QCOMPARE(shell.calls.size(), std::size_t{1});
-            QCOMPARE(Latin1(shell.calls[0].address), Latin1(row.address));
-            QCOMPARE(shell.calls[0].parent, &row.link->Form());
         }
-        QWidget *const picture = QtWidget(*contribution.Image1);
+        QWidget *const picture = QtWidget(*windows.contribution.Image1);
         QCOMPARE(QAccessible::queryAccessibleInterface(picture)->text(QAccessible::Description),
                  picture->toolTip());
     }
