@@ -7,6 +7,7 @@
 
 #include "tests/conformance/AccessibleWays.h"
 #include "tests/support/DesignedRows.h"
+#include "tests/support/InformationWindows.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/WindowFakes.h"
 #include "ui/Unit1.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-enum class Window { Notes, About, Contribution };
+using Window = InfoWindow;
 
 const char *NameOf(Window window) {
     switch (window) {
@@ -41,32 +42,6 @@ const char *NameOf(Window window) {
     return "";
 }
 
-// Creates a window and stores it in its global, as the main window's menu
-// commands do.
-TForm *Create(Window window, TForm *owner, ShellOpener &shell) {
-    switch (window) {
-    case Window::Notes:
-        return Form2 = new TForm2(owner);
-    case Window::About:
-        return Form3 = new TForm3(owner, shell);
-    case Window::Contribution:
-        return Form4 = new TForm4(owner, shell);
-    }
-    return nullptr;
-}
-
-TForm *Global(Window window) {
-    switch (window) {
-    case Window::Notes:
-        return Form2;
-    case Window::About:
-        return Form3;
-    case Window::Contribution:
-        return Form4;
-    }
-    return nullptr;
-}
-
 // The button that has the focus when the window opens.
 const TControl *FirstFocus(const TForm &form) {
     if (const auto *notes = dynamic_cast<const TForm2 *>(&form)) {
@@ -78,20 +53,10 @@ const TControl *FirstFocus(const TForm &form) {
     return dynamic_cast<const TForm4 &>(form).Button1;
 }
 
-std::vector<DesignedRow> RowsOf(const TForm &form) {
-    if (const auto *notes = dynamic_cast<const TForm2 *>(&form)) {
-        return DesignedRows(*notes);
-    }
-    if (const auto *about = dynamic_cast<const TForm3 *>(&form)) {
-        return DesignedRows(*about);
-    }
-    return DesignedRows(dynamic_cast<const TForm4 &>(form));
-}
-
 // The push buttons in the order of the window's table.
 std::vector<const TControl *> ButtonsOf(const TForm &form) {
     std::vector<const TControl *> buttons;
-    for (const DesignedRow &row : RowsOf(form)) {
+    for (const DesignedRow &row : DesignedRowsOf(form)) {
         if (dynamic_cast<const TButton *>(row.control) != nullptr) {
             buttons.push_back(row.control);
         }
@@ -129,7 +94,7 @@ std::string PaymentPage() {
 // One information window without an owner, for a test of its own.
 class InformationWindow : public testing::TestWithParam<Window> {
 protected:
-    void SetUp() override { form.reset(Create(GetParam(), nullptr, shell)); }
+    void SetUp() override { form.reset(CreateInfoWindow(GetParam(), nullptr, shell)); }
     void TearDown() override {
         form.reset();
         ProcessEvents();
@@ -169,7 +134,7 @@ TEST(InformationWindows, FramesAreTheDesignedOnes) {
     for (const FrameRow &row : kFrames) {
         SCOPED_TRACE(NameOf(row.window));
         RecordingShell shell;
-        const std::unique_ptr<TForm> form(Create(row.window, nullptr, shell));
+        const std::unique_ptr<TForm> form(CreateInfoWindow(row.window, nullptr, shell));
         const ShownWindow shown = ShownWindowOf(*form);
         EXPECT_EQ(shown.Caption, row.caption);
         EXPECT_EQ(shown.ClientWidth, row.clientWidth);
@@ -187,7 +152,7 @@ TEST(InformationWindows, FramesAreTheDesignedOnes) {
 // EveryDesignedTextFitsItsBox's).
 TEST_P(InformationWindow, EveryControlStandsWhereDesigned) {
     SCOPED_TRACE("at scale " + std::to_string(DrawingScale()));
-    const std::vector<DesignedRow> rows = RowsOf(*form);
+    const std::vector<DesignedRow> rows = DesignedRowsOf(*form);
     ASSERT_FALSE(rows.empty());
     for (const DesignedRow &row : rows) {
         SCOPED_TRACE(row.name);
@@ -225,7 +190,7 @@ TEST_P(InformationWindow, EveryControlStandsWhereDesigned) {
 // Texts and access letters as the table words them, each control's hint and
 // nothing else, in the designed weight and slant, none underlined.
 TEST_P(InformationWindow, TextsHintsAndFacesAreTheDesignedOnes) {
-    for (const DesignedRow &row : RowsOf(*form)) {
+    for (const DesignedRow &row : DesignedRowsOf(*form)) {
         SCOPED_TRACE(row.name);
         const ShownControl shown = ShownControlOf(*row.control);
         EXPECT_EQ(shown.Hint, row.hint != nullptr ? row.hint : "");
@@ -347,7 +312,7 @@ TEST(InformationWindows, KeysCloseTheWindowOrNot) {
     for (const KeysRow &row : kKeys) {
         SCOPED_TRACE(row.name);
         RecordingShell shell;
-        TForm &form = *Create(row.window, nullptr, shell);
+        TForm &form = *CreateInfoWindow(row.window, nullptr, shell);
         const bool open = OpenAfter(form, [&] {
             EXPECT_EQ(form.FocusedControl(), FirstFocus(form));
             for (const Press &press : row.keys) {
@@ -360,7 +325,7 @@ TEST(InformationWindows, KeysCloseTheWindowOrNot) {
         });
         EXPECT_EQ(!open, row.closes);
         EXPECT_TRUE(shell.calls.empty());
-        EXPECT_EQ(Global(row.window), nullptr);
+        EXPECT_EQ(GlobalInfoWindow(row.window), nullptr);
     }
 }
 
@@ -370,7 +335,7 @@ TEST(InformationWindows, KeysCloseTheWindowOrNot) {
 // with the focus where it was; each click opens it again.
 TEST(InformationWindows, LinksOpenTheirAddressesAndKeepTheWindow) {
     RecordingShell shell;
-    auto &about = static_cast<TForm3 &>(*Create(Window::About, nullptr, shell));
+    auto &about = static_cast<TForm3 &>(*CreateInfoWindow(Window::About, nullptr, shell));
     (void)OpenAfter(about, [&] {
         ClickControl(*about.Label6);
         ClickControl(*about.Label7);
@@ -385,7 +350,7 @@ TEST(InformationWindows, LinksOpenTheirAddressesAndKeepTheWindow) {
     });
 
     shell.calls.clear();
-    auto &contribution = static_cast<TForm4 &>(*Create(Window::Contribution, nullptr, shell));
+    auto &contribution = static_cast<TForm4 &>(*CreateInfoWindow(Window::Contribution, nullptr, shell));
     const std::string page = PaymentPage();
     EXPECT_EQ(page.rfind(std::string("https://") + kPaymentHost + "/xclick/business=", 0), 0U);
     (void)OpenAfter(contribution, [&] {
@@ -418,7 +383,7 @@ TEST_P(InformationWindow, ScreenReadersNameEachControl) {
     if (picture != nullptr) {
         links.push_back(picture);
     }
-    for (const DesignedRow &row : RowsOf(*form)) {
+    for (const DesignedRow &row : DesignedRowsOf(*form)) {
         const bool isPicture = dynamic_cast<const TImage *>(row.control) != nullptr;
         if (isPicture && row.control != picture) {
             continue;

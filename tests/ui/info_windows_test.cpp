@@ -3,6 +3,7 @@
 #include "platform/qt/FormWindows.h"
 #include "platform/qt/QtPeers.h"
 #include "tests/support/DesignedRows.h"
+#include "tests/support/InformationWindows.h"
 #include "ui/Unit1.h"
 #include "ui/info/Unit2.h"
 #include "ui/info/Unit3.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-enum class Window { Notes, About, Contribution };
+using Window = InfoWindow;
 
 // One window of each kind, without an owner.
 struct ThreeWindows {
@@ -42,32 +43,6 @@ struct ThreeWindows {
     TForm3 about{nullptr, shell};
     TForm4 contribution{nullptr, shell};
 };
-
-// Creates a window and stores it in its global, as the main window's menu
-// commands do.
-TForm *Create(Window window, TForm *owner, ShellOpener &shell) {
-    switch (window) {
-    case Window::Notes:
-        return Form2 = new TForm2(owner);
-    case Window::About:
-        return Form3 = new TForm3(owner, shell);
-    case Window::Contribution:
-        return Form4 = new TForm4(owner, shell);
-    }
-    return nullptr;
-}
-
-TForm *Global(Window window) {
-    switch (window) {
-    case Window::Notes:
-        return Form2;
-    case Window::About:
-        return Form3;
-    case Window::Contribution:
-        return Form4;
-    }
-    return nullptr;
-}
 
 // The button that closes the window in the global.
 QWidget *CloseButton(Window window) {
@@ -290,27 +265,18 @@ Kind KindOf(const TControl &control) {
     return Kind::Other; // no information window has one
 }
 
-template <typename Form> std::vector<Designed> RowsOf(const Form &form) {
+std::vector<Designed> Design(const TForm &form) {
     std::vector<Designed> rows;
-    for (const DesignedRow &row : DesignedRows(form)) {
+    for (const DesignedRow &row : DesignedRowsOf(form)) {
         rows.push_back({row, KindOf(*row.control)});
     }
     return rows;
 }
 
-std::vector<Designed> Design(const TForm &form) {
-    if (const auto *notes = dynamic_cast<const TForm2 *>(&form)) {
-        return RowsOf(*notes);
-    }
-    if (const auto *about = dynamic_cast<const TForm3 *>(&form)) {
-        return RowsOf(*about);
-    }
-    return RowsOf(dynamic_cast<const TForm4 &>(form));
-}
-
 // One information window without an owner, and its controls as designed.
 struct DesignedWindow {
-    explicit DesignedWindow(Window window) : form(Create(window, nullptr, shell)), design(Design(*form)) {}
+    explicit DesignedWindow(Window window)
+        : form(CreateInfoWindow(window, nullptr, shell)), design(Design(*form)) {}
     RecordingShell shell;
     const std::unique_ptr<TForm> form;
     const std::vector<Designed> design;
@@ -549,7 +515,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, tooltips);
         RecordingShell shell;
-        const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
+        const std::unique_ptr<TForm> form(CreateInfoWindow(window, nullptr, shell));
         const QWidget &dialog = *QtWindow(*form);
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         const Qt::WindowFlags flags = dialog.windowFlags();
@@ -573,7 +539,7 @@ private slots:
     void everyTextShownInFull() {
         QFETCH(Window, window);
         RecordingShell shell;
-        const std::unique_ptr<TForm> form(Create(window, nullptr, shell));
+        const std::unique_ptr<TForm> form(CreateInfoWindow(window, nullptr, shell));
         ExpectEveryTextShownInFull(*ClientArea(*form));
     }
 
@@ -628,7 +594,7 @@ private slots:
         MainWindow main; // lends its frame before the window has one of its own
         main.window->Show();
         QVERIFY(QTest::qWaitForWindowExposed(QtWindow(*main.window)));
-        const std::unique_ptr<TForm> form(Create(window, main.window.get(), main.shell));
+        const std::unique_ptr<TForm> form(CreateInfoWindow(window, main.window.get(), main.shell));
         QWidget &dialog = *QtWindow(*form);
         const QRect area = QGuiApplication::primaryScreen()->geometry();
         for (int shown = 0; shown < 2; ++shown) {
@@ -660,12 +626,12 @@ private slots:
         TForm1 &owner = *main.window;
         owner.Show();
         for (int opening = 0; opening < 2; ++opening) {
-            TForm &form = *Create(window, &owner, main.shell);
+            TForm &form = *CreateInfoWindow(window, &owner, main.shell);
             const QPointer<QWidget> guard(QtWindow(form));
             QWidget *const close = CloseButton(window);
             bool wasOpen = false;
             RunModal(form, [&] {
-                QCOMPARE(Global(window), &form);
+                QCOMPARE(GlobalInfoWindow(window), &form);
                 QCOMPARE(QApplication::activeModalWidget(), guard.data());
                 QCOMPARE(guard->parentWidget(), QtWindow(owner));
                 wasOpen = true;
@@ -677,7 +643,7 @@ private slots:
                 QVERIFY(!guard->isVisible());
             });
             QVERIFY(wasOpen);
-            QVERIFY(Global(window) == nullptr);
+            QVERIFY(GlobalInfoWindow(window) == nullptr);
             QVERIFY(!guard.isNull()); // still there until the event loop runs
             QVERIFY(guard->isHidden());
             ReleaseClosedWindows();
@@ -697,18 +663,18 @@ private slots:
     void goesWithTheMainWindow() {
         QFETCH(Window, window);
         auto main = std::make_unique<MainWindow>();
-        TForm &form = *Create(window, main->window.get(), main->shell);
+        TForm &form = *CreateInfoWindow(window, main->window.get(), main->shell);
         const QPointer<QWidget> guard(QtWindow(form));
         form.Show();
-        QCOMPARE(Global(window), &form);
+        QCOMPARE(GlobalInfoWindow(window), &form);
         main.reset();
         QVERIFY(guard.isNull());
-        QCOMPARE(Global(window), nullptr);
+        QCOMPARE(GlobalInfoWindow(window), nullptr);
     }
 
     void usageNotesStayOnTopWhileTheProgramIsActive() {
         RecordingShell shell;
-        TForm &form = *Create(Window::Notes, nullptr, shell);
+        TForm &form = *CreateInfoWindow(Window::Notes, nullptr, shell);
         QWidget *const dialog = QtWindow(form);
         RunModal(form, [dialog] {
             QWindow *const native = dialog->windowHandle();
