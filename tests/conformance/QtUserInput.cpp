@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -235,6 +236,8 @@ ShownWindow ShownWindowOf(const TForm &form) {
     return {.Caption = Latin1Of(window->windowTitle()),
             .ClientWidth = client.width(),
             .ClientHeight = client.height(),
+            .OuterWidth = window->frameGeometry().width(),
+            .OuterHeight = window->frameGeometry().height(),
             .Resizable = window->minimumSize() != window->maximumSize(),
             .Maximizable = window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint),
             .Minimizable = window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint)};
@@ -266,6 +269,11 @@ ShownControl ShownControlOf(const TControl &control) {
         shown.GaugeText = Latin1Of(accessible->text(QAccessible::Name));
     }
     return shown;
+}
+
+TSize ScreenSize() {
+    const QSize size = QGuiApplication::primaryScreen()->geometry().size();
+    return {size.width(), size.height()};
 }
 
 TRect ShownBoxOf(const TControl &control) {

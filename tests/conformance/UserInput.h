@@ -56,11 +56,15 @@ struct ShownWindow {
     std::string Caption;
     int ClientWidth = 0; // designed pixels
     int ClientHeight = 0;
+    int OuterWidth = 0; // with the frame, designed pixels
+    int OuterHeight = 0;
     bool Resizable = true;
     bool Maximizable = true;
     bool Minimizable = true;
 };
 [[nodiscard]] ShownWindow ShownWindowOf(const TForm &form);
+// The size of the screen the windows open on, in designed pixels.
+[[nodiscard]] TSize ScreenSize();
 
 // What the native control shows (designed pixels where sizes).
 struct ShownControl {
@@ -77,8 +81,9 @@ struct ShownControl {
 };
 [[nodiscard]] ShownControl ShownControlOf(const TControl &control);
 
-// Where the native control lies, in designed pixels, in its parent's client
-// area (the window's client area for a control of the window itself).
+// Where the native control lies, in its parent's client area (the window's
+// client area for a control of the window itself): its edges in designed
+// pixels, as a back end places a box's edges on the device's pixels.
 [[nodiscard]] TRect ShownBoxOf(const TControl &control);
 
 // What a screen reader is told of a control. The role and the focus are read

@@ -265,14 +265,23 @@ ShownWindow ShownWindowOf(const TForm &form) {
     HWND window = Win32Window(form);
     RECT client{};
     GetClientRect(window, &client);
+    RECT outer{};
+    GetWindowRect(window, &outer);
     const int dpi = DpiOf(window);
     const DWORD style = StyleOf(window);
     return {.Caption = TextOf(window),
             .ClientWidth = Designed(client.right, dpi),
             .ClientHeight = Designed(client.bottom, dpi),
+            .OuterWidth = Designed(outer.right - outer.left, dpi),
+            .OuterHeight = Designed(outer.bottom - outer.top, dpi),
             .Resizable = (style & WS_THICKFRAME) != 0,
             .Maximizable = (style & WS_MAXIMIZEBOX) != 0,
             .Minimizable = (style & WS_MINIMIZEBOX) != 0};
+}
+
+TSize ScreenSize() {
+    const int dpi = DpiOf(nullptr);
+    return {Designed(GetSystemMetrics(SM_CXSCREEN), dpi), Designed(GetSystemMetrics(SM_CYSCREEN), dpi)};
 }
 
 namespace {
@@ -350,8 +359,9 @@ TRect ShownBoxOf(const TControl &control) {
     RECT box{};
     GetWindowRect(window, &box);
     MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT *>(&box), 2);
-    return {Designed(box.left, dpi), Designed(box.top, dpi), Designed(box.right - box.left, dpi),
-            Designed(box.bottom - box.top, dpi)};
+    const int left = Designed(box.left, dpi);
+    const int top = Designed(box.top, dpi);
+    return {left, top, Designed(box.right, dpi) - left, Designed(box.bottom, dpi) - top};
 }
 
 ShownAccessibly AccessibleOf(const TControl &control) {

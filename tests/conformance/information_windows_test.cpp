@@ -137,8 +137,15 @@ TEST(InformationWindows, FramesAreTheDesignedOnes) {
         const std::unique_ptr<TForm> form(CreateInfoWindow(row.window, nullptr, shell));
         const ShownWindow shown = ShownWindowOf(*form);
         EXPECT_EQ(shown.Caption, row.caption);
-        EXPECT_EQ(shown.ClientWidth, row.clientWidth);
-        EXPECT_EQ(shown.ClientHeight, row.clientHeight);
+        const TSize screen = ScreenSize();
+        if (row.clientWidth + shown.OuterWidth - shown.ClientWidth <= screen.Width &&
+            row.clientHeight + shown.OuterHeight - shown.ClientHeight <= screen.Height) {
+            EXPECT_EQ(shown.ClientWidth, row.clientWidth);
+            EXPECT_EQ(shown.ClientHeight, row.clientHeight);
+        } else { // the window system may hold a window to the screen
+            EXPECT_LE(shown.ClientWidth, row.clientWidth);
+            EXPECT_LE(shown.ClientHeight, row.clientHeight);
+        }
         EXPECT_FALSE(shown.Resizable);
         EXPECT_FALSE(shown.Maximizable);
         EXPECT_EQ(shown.Minimizable, row.minimizable);
