@@ -1,5 +1,6 @@
 #include "tests/ui/UiFakes.h"
 
+#include "platform/qt/Fonts.h"
 #include "platform/qt/FormWindows.h"
 #include "platform/qt/QtPeers.h"
 #include "tests/support/DesignedRows.h"
@@ -456,7 +457,8 @@ private slots:
             const QFont font = control.font();
             const TFontLook &look = row.look;
             const QString face = FaceOf(font.family(), font.pixelSize(), font.bold(), font.italic());
-            const QString designedFace = FaceOf(Latin1(look.Family), look.Pixels, look.Bold, look.Italic);
+            const QString designedFace =
+                FaceOf(InstalledFace(look.Family), look.Pixels, look.Bold, look.Italic);
             QVERIFY2(face == designedFace, qPrintable(where + QStringLiteral(" in ") + face +
                                                       QStringLiteral(", designed ") + designedFace));
             QVERIFY2(!font.underline(), qPrintable(where + QStringLiteral(" underlined")));
@@ -524,7 +526,7 @@ private slots:
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QCOMPARE(dialog.palette().color(QPalette::Window), dialog.palette().color(QPalette::Button));
-        QCOMPARE(dialog.font().family(), Latin1(kWindowFontFamily));
+        QCOMPARE(dialog.font().family(), InstalledFace(kWindowFontFamily));
         QCOMPARE(dialog.font().pixelSize(), kWindowFontPixels);
         QVERIFY(!dialog.font().bold());
         if (!tooltips) {
