@@ -2,12 +2,13 @@
 # Start-up time, resident memory and idle CPU of the program, side by side
 # with the least Qt Widgets window (the floor), under Xvfb; then the cost of
 # one refresh. Prints figures; fails nothing.
-#   bench/startup_idle.sh [build-dir]     (STARTS=7 PAIRS=11 IDLE_SECONDS=60 by default)
+#   bench/startup_idle.sh [build-dir]     (STARTS=7 PAIRS=11 MAP_PAIRS=31 IDLE_SECONDS=60 by default)
 # START_ONLY=1 prints the start-up figures alone.
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build/default}" && pwd)
 STARTS=${STARTS:-7}
 PAIRS=${PAIRS:-11}
+MAP_PAIRS=${MAP_PAIRS:-31}
 IDLE_SECONDS=${IDLE_SECONDS:-60}
 source "$ROOT/tests/e2e/lib.sh"
 start_desktop
@@ -45,6 +46,30 @@ pair_ratios() {
   done | sort -n | awk '{a[NR]=$1} END {printf "%.2f %.2f %.2f\n", a[int((NR+1)/2)], a[1], a[NR]}'
 }
 
+# Microseconds from launch to the first map, the process ended there by
+# end-at-first-map (no poll of the X server in the figure).
+END_AT_MAP="$BUILD/bench/libend-at-first-map.so"
+to_first_map() {
+  local start end
+  start=$(date +%s%N)
+  LD_PRELOAD="$END_AT_MAP" "$1" >/dev/null 2>&1 || true
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000 ))
+}
+
+# The program and the floor in turn, MAP_PAIRS times after one warm-up each;
+# prints the median of the pairs' ratios and the quartiles.
+first_map_ratios() {
+  local i program floor
+  to_first_map "$PROGRAM" >/dev/null
+  to_first_map "$FLOOR" >/dev/null
+  for i in $(seq "$MAP_PAIRS"); do
+    program=$(to_first_map "$PROGRAM")
+    floor=$(to_first_map "$FLOOR")
+    awk -v p="$program" -v f="$floor" 'BEGIN {printf "%.4f\n", p / f}'
+  done | sort -n | awk '{a[NR]=$1} END {printf "%.3f %.3f %.3f\n", a[int((NR+1)/2)], a[int(NR/4)+1], a[int(3*NR/4)]}'
+}
+
 start_median() {
   local i
   time_to_map "$1" "$2" >/dev/null # warm the caches once
@@ -76,6 +101,8 @@ idle_cpu_percent() {
   awk -v d=$((after - before)) -v t="$ticks" -v s="$IDLE_SECONDS" 'BEGIN {printf "%.3f", d / t / s * 100}'
 }
 
+read -r map_median map_low map_high < <(first_map_ratios)
+echo "start-up to the first map, the process ended there, $MAP_PAIRS interleaved pairs: ratio median $map_median [quartiles $map_low-$map_high]  (goal <= 1.05)"
 read -r pair_median pair_least pair_most < <(pair_ratios)
 echo "start-up to mapped window, $PAIRS interleaved pairs: ratio median $pair_median [$pair_least-$pair_most]"
 program_start=$(start_median "$PROGRAM" "$PROGRAM_CAPTION")
