@@ -2,6 +2,7 @@
 # The program as assistive technology sees it, on a private accessibility bus.
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/screen_reader_lib.sh"
 start_desktop
 start_accessibility_bus
 

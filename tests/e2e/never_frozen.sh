@@ -12,6 +12,8 @@
 BIN=${1:?path of brevora-lite}
 PROBER=${2:?path of brevora-ping-prober}
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/screen_reader_lib.sh"
+source "$(dirname "$0")/tray_lib.sh"
 
 # A window that answers no ping for this long is frozen to its user. What
 # counts is the program's own part of each wait: the time by which its

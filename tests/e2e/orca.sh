@@ -6,6 +6,7 @@
 # journey (orca_journey.py). With --alt-f-only, only the Alt+F counts.
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/tray_lib.sh"
 start_desktop
 # A tray for Go to Tray and back.
 start_trayer

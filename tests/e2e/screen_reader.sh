@@ -4,6 +4,7 @@
 # through their actions (a recording xdg-open early on PATH), and the gauge.
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/screen_reader_lib.sh"
 start_desktop
 start_accessibility_bus
 

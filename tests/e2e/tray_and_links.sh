@@ -5,6 +5,7 @@
 # information windows go to the artifacts.
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/tray_lib.sh"
 start_desktop
 
 record_shell_opens

@@ -8,6 +8,7 @@
 BIN=${1:?path of brevora-lite}
 SOURCE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/tray_lib.sh"
 start_desktop
 start_xfce_panel
 

@@ -5,6 +5,7 @@
 # watcher; after Go to Tray again, "Exit" in it ends the program with status 0.
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/tray_lib.sh"
 run_again_if_host_crashes "$@"
 start_gnome_shell
 HOST_PROCESS=$GNOME_SHELL HOST_LOG=$WORK/gnome-shell.log

@@ -6,6 +6,7 @@
 # the window stays.
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/tray_lib.sh"
 start_desktop
 
 # In the tray: XEmbed gives the program a small mapped window inside trayer;

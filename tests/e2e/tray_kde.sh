@@ -6,6 +6,7 @@
 BIN=${1:?path of brevora-lite}
 FAKE_INPUT_CLIENT=${2:?path of brevora-fake-input}
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/tray_lib.sh"
 start_plasma_session "$FAKE_INPUT_CLIENT"
 PROGRAM=$(binary_for_session "$BIN")
 

@@ -7,6 +7,7 @@
 # Restore brings the window back and a click on Exit ends the program.
 BIN=${1:?path of brevora-lite}
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/tray_lib.sh"
 start_desktop
 start_xfce_panel
 

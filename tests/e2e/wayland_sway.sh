@@ -8,6 +8,7 @@
 BIN=${1:?path of brevora-lite}
 SOURCE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/tray_lib.sh"
 header_value() { sed -n "s/.*$1 = \"\{0,1\}\([^\";]*\)\"\{0,1\};.*/\1/p" "$SOURCE_ROOT/$2"; }
 APP_ID=$(header_value kDesktopFileName ui/ProgramTexts.h)
 CLIENT_WIDTH=$(header_value kClientWidth ui/MainWindowTexts.h)
