@@ -61,10 +61,10 @@ for SCHEME in "${SCHEMES[@]}"; do
   start_program
   capture main "$WIN"
   xdotool key alt+b
-  ABOUT=$(wait_for_window "About Brevora Lite v. 1.03") || fail "$SCHEME: no about window"
+  ABOUT=$(wait_for_window "$ABOUT_CAPTION") || fail "$SCHEME: no about window"
   capture about "$ABOUT"
   xdotool key Return
-  DONATE=$(wait_for_window "Help support us by making a donation.") || fail "$SCHEME: no contribution window"
+  DONATE=$(wait_for_window "$CONTRIBUTION_CAPTION") || fail "$SCHEME: no contribution window"
   capture contribution "$DONATE"
   stop_program
 
@@ -83,7 +83,7 @@ for SCHEME in "${SCHEMES[@]}"; do
   xdotool mousemove 0 0
   wait_until window_unmapped "$TIP" || fail "$SCHEME: the tooltip stayed"
   xdotool key alt+t
-  ERRORBOX=$(wait_for_window "Brevora Lite: Corvane Solutions (TM)") || fail "$SCHEME: no error box"
+  ERRORBOX=$(wait_for_window "$APP_TITLE") || fail "$SCHEME: no error box"
   capture errorbox "$ERRORBOX"
   import -window root "$ARTIFACTS/$SCHEME-desktop.png"
   stop_program

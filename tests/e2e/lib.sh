@@ -5,7 +5,12 @@
 # windows_lib.sh.
 set -euo pipefail
 
-MAIN_CAPTION='Brevora Lite v. 1.03 -- a Corvane (TM) Solution'
+# The program's texts the tests wait for (MAIN_CAPTION, NOTES_CAPTION,
+# ABOUT_CAPTION, CONTRIBUTION_CAPTION, APP_TITLE, TRAY_HINT_PATTERN...), made
+# by the build from the program's sources (texts.cmake); ctest sets E2E_TEXTS.
+export E2E_TEXTS=${E2E_TEXTS:?"the folder of texts.sh: tests/e2e-texts in the build folder"}
+# shellcheck source=/dev/null # made by the build
+source "$E2E_TEXTS/texts.sh"
 ARTIFACTS=${ARTIFACTS:-$(pwd)/artifacts}
 mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d)
@@ -217,8 +222,6 @@ rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
 # --- The session bus and checks that go on ---
 
-APP_TITLE='Brevora Lite: Corvane Solutions (TM)' # the error box's caption
-TRAY_HINT_PATTERN='^Brevora Lite: ([0-9]+) MB free / ([0-9]+) MB total$'
 # Where D-Bus queries run: here, or as the Wayland session's user (start_sway_session).
 ON_BUS=()
 

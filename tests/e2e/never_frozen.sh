@@ -511,8 +511,8 @@ accessibility_launcher_stalled() {
   kill "$ACCESSIBILITY_BUS" 2>/dev/null || true
   wait "$ACCESSIBILITY_BUS" 2>/dev/null || true
 }
-notes_shown() { shown_window "Brevora Lite v. 1.03 Usage Notes"; }
-about_shown() { shown_window "About Brevora Lite v. 1.03"; }
+notes_shown() { shown_window "$NOTES_CAPTION"; }
+about_shown() { shown_window "$ABOUT_CAPTION"; }
 accessibility_registry_stalled() {
   begin_case "AT-SPI registry stalled" "keys: Info..., Return" "each within $START_BOUND_MS ms"
   start_accessibility_bus
@@ -609,7 +609,7 @@ SCRIPT
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
   xdotool key alt+b
   local about
-  about=$(wait_for_window "About Brevora Lite v. 1.03") || fail "no about window"
+  about=$(wait_for_window "$ABOUT_CAPTION") || fail "no about window"
   wait_painted "$about" || fail "the about window was never drawn"
   act xdotool mousemove --window "$about" 150 137 click 1 # the mail link
   if within "$OPEN_BOUND_MS" grep -q '^mailto:' "$WORK/opened"; then

@@ -10,10 +10,13 @@ import subprocess
 import sys
 import time
 
+# The program's texts, made by the build from its sources (lib.sh sets E2E_TEXTS).
+sys.path.insert(0, os.environ["E2E_TEXTS"])
+from texts import ABOUT_CAPTION, CONTRIBUTION_CAPTION, GO_HINT, MAIN_CAPTION  # noqa: E402
+
 LOG = os.environ["ORCA_LOG"]
 TIMEOUT = float(os.environ.get("E2E_DEADLINE", "120"))
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?[\[{]")
-MAIN_CAPTION = "Brevora Lite v. 1.03 -- a Corvane (TM) Solution"
 WEBSITE = "https://www.corvane.example"
 MAIL = "contact@corvane.example"
 # A line an address the program hands to the desktop (the test's xdg-open).
@@ -97,7 +100,7 @@ def appearance_and_windows():
     time.sleep(1)
     said += spoken()
     print("appears: " + " | ".join(said))
-    step("Tab", lambda: key("Tab"), ["Go! push button", "Click to begin freeing RAM!"])
+    step("Tab", lambda: key("Tab"), ["Go! push button", GO_HINT])
     step("Tab", lambda: key("Tab"), ["AutoFree"])
     step("Down", lambda: key("Down"), ["Try to free 1 MB of RAM?"])
     step("Tab", lambda: key("Tab"), ["Go! push button"])
@@ -110,7 +113,7 @@ def appearance_and_windows():
     # The information windows: each read as it opens, the links as links.
     step("Alt+I", lambda: key("alt+i"), ["Usage Notes dialog", "OK push button"])
     step("Enter", lambda: key("Return"), [MAIN_CAPTION])
-    step("Alt+B", lambda: key("alt+b"), ["About Brevora Lite v. 1.03 dialog"])
+    step("Alt+B", lambda: key("alt+b"), [ABOUT_CAPTION + " dialog"])
     # The links by flat review: up a line at a time from the focused OK
     # button to a link's line, a word at a time to the link, and Orca's left
     # click on the reviewed item (KP_Divide) opens it.
@@ -122,7 +125,7 @@ def appearance_and_windows():
     click_link("KP_Divide", "mailto:" + MAIL)
     step("flat review off", lambda: key("KP_Subtract"), [])
     step("Alt+O", lambda: key("alt+o"), [MAIN_CAPTION])
-    step("Alt+M", lambda: key("alt+m"), ["Help support us by making a donation. dialog", "Cancel push button"])
+    step("Alt+M", lambda: key("alt+m"), [CONTRIBUTION_CAPTION + " dialog", "Cancel push button"])
     step("Enter", lambda: key("Return"), [MAIN_CAPTION])
 
 

@@ -20,9 +20,6 @@ if [[ "$BIN" == *.exe ]]; then
 fi
 start_desktop
 
-USAGE='Brevora Lite v. 1.03 Usage Notes'
-ABOUT='About Brevora Lite v. 1.03'
-CONTRIBUTION='Help support us by making a donation.'
 DONATION_PICTURE=(105 211 73 44) # left top width height in the contribution window
 DONATION_COLOURS=20
 
@@ -76,21 +73,21 @@ for percent in 125 150 175; do
   expect_size "$MAIN" 398 164 "$percent" 0 40 "the main window"
 
   press "$MAIN" alt+i
-  usage=$(wait_for_window "$USAGE") || fail "Alt+I opened no usage notes at $percent %"
+  usage=$(wait_for_window "$NOTES_CAPTION") || fail "Alt+I opened no usage notes at $percent %"
   wait_painted "$usage" "$shot-usage-notes.png" || fail "the usage notes were not drawn at $percent %"
   expect_size "$usage" 466 456 "$percent" "${frame[@]}" "the usage notes"
   press "$usage" Return
-  wait_window_gone "$USAGE" || fail "Enter did not close the usage notes"
+  wait_window_gone "$NOTES_CAPTION" || fail "Enter did not close the usage notes"
 
   press "$MAIN" alt+b
-  about=$(wait_for_window "$ABOUT") || fail "Alt+B opened no about window at $percent %"
+  about=$(wait_for_window "$ABOUT_CAPTION") || fail "Alt+B opened no about window at $percent %"
   wait_painted "$about" "$shot-about.png" || fail "the about window was not drawn at $percent %"
   expect_size "$about" 411 283 "$percent" "${frame[@]}" "the about window"
   press "$about" alt+o
-  wait_window_gone "$ABOUT" || fail "Alt+O did not close the about window"
+  wait_window_gone "$ABOUT_CAPTION" || fail "Alt+O did not close the about window"
 
   press "$MAIN" alt+m
-  contribution=$(wait_for_window "$CONTRIBUTION") || fail "Alt+M opened no contribution window at $percent %"
+  contribution=$(wait_for_window "$CONTRIBUTION_CAPTION") || fail "Alt+M opened no contribution window at $percent %"
   wait_painted "$contribution" "$shot-contribution.png" || fail "the contribution window was not drawn at $percent %"
   expect_size "$contribution" 387 275 "$percent" "${frame[@]}" "the contribution window"
   # Inside the picture's box, a pixel in from each edge: its own colours only.
@@ -107,7 +104,7 @@ for percent in 125 150 175; do
   ((colours <= DONATION_COLOURS)) ||
     fail "the donation picture shows $colours colours at $percent %, not its own $DONATION_COLOURS"
   press "$contribution" Return
-  wait_window_gone "$CONTRIBUTION" || fail "Enter did not close the contribution window"
+  wait_window_gone "$CONTRIBUTION_CAPTION" || fail "Enter did not close the contribution window"
 
   press "$MAIN" alt+F4
   wait_process_gone "$PROGRAM" || fail "the program did not end with its main window at $percent %"

@@ -11,6 +11,10 @@ import pyatspi
 
 from accessibility_bus import fail, find_application, wait_for, walk
 
+# The program's texts, made by the build from its sources (lib.sh sets E2E_TEXTS).
+sys.path.insert(0, os.environ["E2E_TEXTS"])
+from texts import ABOUT_CAPTION, CONTRIBUTION_CAPTION, MAIN_CAPTION, NOTES_CAPTION  # noqa: E402
+
 PID = int(sys.argv[1])
 OPENED = sys.argv[2]
 
@@ -26,7 +30,7 @@ PAYMENT = ("https://www.paypal.com/xclick/business=donations%40corvane.example"
 WINDOWS = [
     {
         "open": "alt+i",
-        "caption": "Brevora Lite v. 1.03 Usage Notes",
+        "caption": NOTES_CAPTION,
         "read": ["Brevora Lite Usage Notes", "Why use Brevora?", "Brevora Lite is an application",
                  "so your computer can run faster", "Great! How do I start", "Selecting AutoFree",
                  "Once freeing begins", "Is it safe?", "Allocation may take", "Note that the program",
@@ -37,7 +41,7 @@ WINDOWS = [
     },
     {
         "open": "alt+b",
-        "caption": "About Brevora Lite v. 1.03",
+        "caption": ABOUT_CAPTION,
         "read": ["About Brevora Lite", "Brevora Lite is FREEWARE!", "Like this Solution (TM)?",
                  "Send us e-mail at:", CONTACT_MAIL, "Visit our website for periodic updates:", WEBSITE,
                  "For now, simply enjoy", "Copyright", "Like Brevora Lite? Show your support", "OK"],
@@ -46,7 +50,7 @@ WINDOWS = [
     },
     {
         "open": "alt+m",
-        "caption": "Help support us by making a donation.",
+        "caption": CONTRIBUTION_CAPTION,
         "read": ["Please...your support is needed.", "Why make a donation?",
                  "Brevora Lite is FREEWARE. However", "help.", "How do I donate?",
                  "Making a contribution is very easy.", "If you like this product",
@@ -131,7 +135,6 @@ def check_window(app, window):
     print(f"{window['caption']}: {len(names)} children in reading order, {len(window['links'])} links")
 
 
-MAIN_CAPTION = "Brevora Lite v. 1.03 -- a Corvane (TM) Solution"
 # The main window's controls in reading order: the bevel first, as a separator.
 MAIN_READ = [("separator", ""), ("label", "Brevora Lite"), ("label", "A Corvane Solution (TM)"),
              ("progress bar", None), ("label", None), ("panel", "Memory Mode")]

@@ -54,9 +54,6 @@ wait_until no_tray_icon_window || fail "the icon stayed in the tray after restor
 
 # --- the information windows and their addresses ---
 xdotool windowactivate --sync "$WIN" 2>/dev/null || true
-NOTES_CAPTION="Brevora Lite v. 1.03 Usage Notes"
-ABOUT_CAPTION="About Brevora Lite v. 1.03"
-CONTRIBUTION_CAPTION="Help support us by making a donation."
 # How many addresses the desktop has been handed.
 opened_count() { grep -c -- '^--$' "$WORK/opened" 2>/dev/null || true; }
 opened_at_least() { (( $(opened_count) >= $1 )); }

@@ -6,14 +6,8 @@
 # draws, a click on Restore brings the window back and a click on Exit ends
 # the program.
 BIN=${1:?path of brevora-lite}
-SOURCE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
-header_value() { sed -n "s/.*$1 = \"\{0,1\}\([^\";]*\)\"\{0,1\};.*/\1/p" "$SOURCE_ROOT/$2"; }
-APP_ID=$(header_value kDesktopFileName ui/ProgramTexts.h)
-CLIENT_WIDTH=$(header_value kClientWidth ui/MainWindowTexts.h)
-CLIENT_HEIGHT=$(header_value kClientHeight ui/MainWindowTexts.h)
-[[ -n "$APP_ID" && -n "$CLIENT_WIDTH" && -n "$CLIENT_HEIGHT" ]] || fail "cannot read the window's figures from the sources"
 
 start_sway_session --waybar
 PROGRAM=$(binary_for_session "$BIN")

@@ -45,9 +45,6 @@ import -window "$main" "$ARTIFACTS/windows-main-window-after-pass.png"
 # and the contribution window close with Enter on their only button; in the
 # about window Enter presses the donation button, which opens the
 # contribution window over it, and Alt+O presses "&OK".
-USAGE='Brevora Lite v. 1.03 Usage Notes'
-ABOUT='About Brevora Lite v. 1.03'
-CONTRIBUTION='Help support us by making a donation.'
 open_window() { # letter caption screenshot: prints the window
   local window
   press "$main" "alt+$1"
@@ -62,19 +59,19 @@ close_with() { # window caption keys...
   wait_window_gone "$caption" || fail "$* did not close \"$caption\""
 }
 
-usage=$(open_window i "$USAGE" windows-usage-notes)
-close_with "$usage" "$USAGE" Return
+usage=$(open_window i "$NOTES_CAPTION" windows-usage-notes)
+close_with "$usage" "$NOTES_CAPTION" Return
 
-about=$(open_window b "$ABOUT" windows-about)
+about=$(open_window b "$ABOUT_CAPTION" windows-about)
 press "$about" Return
-contribution=$(wait_for_window "$CONTRIBUTION") || fail "Enter in the about window opened no contribution window"
+contribution=$(wait_for_window "$CONTRIBUTION_CAPTION") || fail "Enter in the about window opened no contribution window"
 wait_painted "$contribution" "$ARTIFACTS/windows-contribution-over-about.png" || fail "the contribution window was not drawn"
-close_with "$contribution" "$CONTRIBUTION" Return
-shown_window "$ABOUT" >/dev/null || fail "the about window went with the contribution window"
-close_with "$about" "$ABOUT" alt+o
+close_with "$contribution" "$CONTRIBUTION_CAPTION" Return
+shown_window "$ABOUT_CAPTION" >/dev/null || fail "the about window went with the contribution window"
+close_with "$about" "$ABOUT_CAPTION" alt+o
 
-contribution=$(open_window m "$CONTRIBUTION" windows-contribution)
-close_with "$contribution" "$CONTRIBUTION" Return
+contribution=$(open_window m "$CONTRIBUTION_CAPTION" windows-contribution)
+close_with "$contribution" "$CONTRIBUTION_CAPTION" Return
 
 # Closing the main window ends the program with status 0.
 press "$main" alt+F4

@@ -116,7 +116,7 @@ wait_until main_at "$position" || fail "the taskbar button did not bring the min
 go_to_tray --pointer
 import -window root "$ARTIFACTS/windows-tray-icon.png"
 hint=$(hovered_tooltip "$ARTIFACTS/windows-tray-tooltip.png") ||
-  fail "no tooltip of the form \"Brevora Lite: <free> MB free / <total> MB total\" over the icon"
+  fail "no tooltip matching $TRAY_HINT_PATTERN over the icon"
 [[ "$hint" =~ $TRAY_HINT_PATTERN ]]
 free=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
 ((free <= total)) || fail "the tooltip reads more free than total memory: $hint"
