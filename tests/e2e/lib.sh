@@ -11,6 +11,8 @@ set -euo pipefail
 export E2E_TEXTS=${E2E_TEXTS:?"the folder of texts.sh: tests/e2e-texts in the build folder"}
 # shellcheck source=/dev/null # made by the build
 source "$E2E_TEXTS/texts.sh"
+# shellcheck source=x_server.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 ARTIFACTS=${ARTIFACTS:-$(pwd)/artifacts}
 mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d)
@@ -132,11 +134,10 @@ start_session_bus() {
 
 # Starts Xvfb on a free display; exports DISPLAY.
 start_x_server() {
-  local fd_file="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
-  PIDS+=($!)
-  wait_for_file "$fd_file" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$fd_file")"
+  local status=0
+  start_x_server_in "$WORK" || status=$?
+  PIDS+=("$X_SERVER")
+  ((status == 0)) || fail "Xvfb did not start"
 }
 
 # Starts Xvfb on a free display and openbox on it; exports DISPLAY.

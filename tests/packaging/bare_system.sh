@@ -42,11 +42,11 @@ echo "mirror $mirror, security $security"
 root=$DEBS/bare-root
 work=$(mktemp -d)
 mounted=()
-xvfb=''
+X_SERVER=''
 program=''
 cleanup() {
     [[ -n $program ]] && kill "$program" 2>/dev/null
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+    [[ -n $X_SERVER ]] && kill "$X_SERVER" 2>/dev/null
     wait 2>/dev/null
     local i
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
@@ -143,11 +143,10 @@ EOF
 
 # The program on an X server of the host: its window appears, stays, and is
 # captured as the bare system shows it.
-Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-display=:$(head -n 1 "$work/display")
+# shellcheck source=../e2e/x_server.sh
+source "$SOURCE/tests/e2e/x_server.sh"
+start_x_server_in "$work" 640x400x24 || fail "Xvfb did not start"
+display=$DISPLAY
 "${in_root[@]}" env DISPLAY="$display" brevora-lite > "$DEBS/bare-run.log" 2>&1 &
 program=$!
 window=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name 'Brevora Lite' | head -n 1)

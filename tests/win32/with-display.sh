@@ -5,23 +5,19 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$1
+# shellcheck source=../e2e/x_server.sh
+source "$here/../e2e/x_server.sh"
 work=$(mktemp -d)
-xvfb=
+X_SERVER=
 cleanup() {
   WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
+  [[ -n "$X_SERVER" ]] && kill "$X_SERVER" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1200); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")" WINE_KEEP_DISPLAY=1
+start_x_server_in "$work"
+export WINE_KEEP_DISPLAY=1
 status=0
 "$here/../../cmake/wine-run.sh" "$@" || status=$?
 exit "$status"
