@@ -9,7 +9,8 @@ LIMIT_MS=2000
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
-task_count() { ls "/proc/$APP/task" | wc -l; }
+task_count() { find "/proc/$APP/task" -mindepth 1 -maxdepth 1 | wc -l; }
+more_threads_than_idle() { (($(task_count) > threads_idle)); }
 
 for round in $(seq "$ROUNDS"); do
   launch_program "$BIN"
@@ -17,7 +18,7 @@ for round in $(seq "$ROUNDS"); do
   xdotool windowactivate --sync "$WIN" 2>/dev/null || xdotool windowfocus --sync "$WIN"
   threads_idle=$(task_count)
   xdotool key Return                   # Go! in AutoFree mode
-  wait_until eval '(( $(task_count) > threads_idle ))' || fail "round $round: Go! started no worker thread"
+  wait_until more_threads_than_idle || fail "round $round: Go! started no worker thread"
   # Time itself is varied here: Exit comes somewhere inside the pass.
   sleep 0.$((RANDOM % 5 + 1))
   xdotool key alt+f                    # File

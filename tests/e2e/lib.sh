@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared helpers of the end-to-end tests: a private X server with a window
 # manager, a desktop session as its own user, and waiting for what the
 # program does. Source it; set BIN first. The tray's helpers are in
@@ -44,9 +45,9 @@ end_processes() {
 
 # Gives the processes "$@" 5 s to end, then kills those still running.
 await_or_kill() {
-  local pid i
+  local pid
   for pid in "$@"; do
-    for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
@@ -147,13 +148,14 @@ start_desktop() {
     # Ready once it runs its start-up command: a window mapped while it is
     # still starting (after it announces itself) is never managed.
     openbox --startup "touch $WORK/openbox-running" >/dev/null 2>&1 &
-    PIDS+=($!)
+    PIDS+=("$!")
     wait_until test -e "$WORK/openbox-running" || fail "openbox did not start"
   fi
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   # What a desktop session provides; the test machine has no sound card.
   export XDG_RUNTIME_DIR="$WORK/runtime"
-  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
   export CANBERRA_DRIVER=null
   # A desktop session has its own bus; without one, D-Bus would autolaunch
   # a daemon per X server, slowly and outside the test's control.
@@ -268,13 +270,14 @@ bus_names_of_pid() {
 launch_program() {
   "$@" >"$WORK/out" 2>"$WORK/err" &
   APP=$!
-  PIDS+=($APP)
+  PIDS+=("$APP")
 }
 # Starts "$@" as launch_program does, the program itself when empty, on the
 # X display; sets WIN once its main window is shown.
 start_program() {
   (($#)) || set -- "$BIN"
   launch_program "$@"
+  # shellcheck disable=SC2034 # for the tests that source this
   WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no main window captioned '$MAIN_CAPTION'"
 }
 
@@ -345,9 +348,9 @@ start_session_buses() {
 </busconfig>
 XML
   "${AS_USER[@]}" dbus-daemon --config-file="$runtime/system-bus.conf" --nofork >"$WORK/system-bus.log" 2>&1 &
-  PIDS+=($!)
+  PIDS+=("$!")
   "${AS_USER[@]}" dbus-daemon --session --nofork --address="unix:path=$runtime/session-bus" >"$WORK/session-bus.log" 2>&1 &
-  PIDS+=($!)
+  PIDS+=("$!")
   AS_USER+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/session-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system-bus")
   ON_BUS=("${AS_USER[@]}")
   wait_until "${AS_USER[@]}" busctl --system status org.freedesktop.DBus || fail "the session's system bus did not start"
@@ -361,7 +364,7 @@ session_bus_clients_follow() {
   for name in $(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus ListNames |
     jq -r '.data[0][]' | grep '^:'); do
     pid=$(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
-      GetConnectionUnixProcessID s "$name" 2>/dev/null | jq -r '.data[0]') && FOLLOWERS+=($pid)
+      GetConnectionUnixProcessID s "$name" 2>/dev/null | jq -r '.data[0]') && FOLLOWERS+=("$pid")
   done
 }
 

@@ -23,7 +23,9 @@ import -window root "$ARTIFACTS/main-window.png"
 # nineteen steps right (20 MB), then Enter presses the default button.
 xdotool windowactivate --sync "$WIN" 2>/dev/null || xdotool windowfocus --sync "$WIN"
 peak_before=$(peak_rss_kb "$APP")
-xdotool key --delay 60 Right Tab Tab $(printf 'Right %.0s' {1..19}) Return
+steps=()
+for _ in {1..19}; do steps+=(Right); done
+xdotool key --delay 60 Right Tab Tab "${steps[@]}" Return
 pass_ran() { (( $(peak_rss_kb "$APP") - peak_before >= 15000 )); }
 wait_until pass_ran || fail "no pass of about 20 MB ran (peak RSS $peak_before -> $(peak_rss_kb "$APP") kB)"
 # Back in standby: the block is given back and the window is still there.

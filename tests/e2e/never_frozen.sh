@@ -127,8 +127,9 @@ screen_state() {
       seen+=("trayer not shown")
     fi
   fi
-  local IFS=,
-  echo "${seen[*]}" | sed 's/,/, /g'
+  local IFS=, joined
+  joined="${seen[*]}"
+  echo "${joined//,/, }"
 }
 shot() { import -window root "$ARTIFACTS/never-frozen-$1.png" 2>/dev/null || true; }
 
@@ -167,21 +168,21 @@ bring_window_back() {
 watch_program() {
   "$PROBER" "$WIN" >"$WORK/pings" 2>"$WORK/prober.err" &
   PROBE=$!
-  PIDS+=($PROBE)
+  PIDS+=("$PROBE")
   : >"$WORK/reads"
   strace -f -qq -ttt -e trace=openat -o "$WORK/reads" -p "$APP" 2>/dev/null &
   STRACE=$!
-  PIDS+=($STRACE)
+  PIDS+=("$STRACE")
   wait_until grep -q '"/proc/meminfo"' "$WORK/reads" || fail "strace saw no reads of the memory figures"
 }
 # Stops both; sets PING_WAIT_MS, PING_GAP_MS, MACHINE_WAIT_MS (the bare
 # client's longest wait), PING_EXCESS_MS (the program's own part) and
 # REFRESH_GAP_MS.
 end_watch() {
-  local pings answered end
+  local pings end
   kill -TERM "$PROBE"
   wait "$PROBE" || fail "the ping prober failed: $(cat "$WORK/prober.err")"
-  read -r pings answered PING_WAIT_MS PING_GAP_MS MACHINE_WAIT_MS PING_EXCESS_MS <"$WORK/pings" ||
+  read -r pings _ PING_WAIT_MS PING_GAP_MS MACHINE_WAIT_MS PING_EXCESS_MS <"$WORK/pings" ||
     fail "the ping prober wrote nothing"
   ((pings > 0)) || fail "the ping prober sent nothing"
   end=$(date +%s.%N)
@@ -419,10 +420,10 @@ start_sound_server() {
   HOME="$WORK" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
     -L "module-native-protocol-unix auth-anonymous=1" -L module-null-sink >"$WORK/pulse.log" 2>&1 &
   PULSE=$!
-  PIDS+=($PULSE)
+  PIDS+=("$PULSE")
   wait_until pactl info || fail "PulseAudio did not start: $(cat "$WORK/pulse.log")"
   pactl subscribe >"$PULSE_EVENTS" 2>/dev/null &
-  PIDS+=($!)
+  PIDS+=("$!")
   wait_until eval '(($(pactl list short clients | grep -c pactl) >= 2))'
 }
 sounds_played() { grep -c "'new' on sink-input" "$PULSE_EVENTS" || true; }
@@ -624,7 +625,9 @@ SCRIPT
     case_failed "the website link handed nothing over within $OPEN_BOUND_MS ms while the first opener stood"
   fi
   shot opener-stalled
-  end_case $(cat "$WORK/openers" 2>/dev/null)
+  local openers=()
+  mapfile -t openers < <(cat "$WORK/openers" 2>/dev/null)
+  end_case "${openers[@]}"
 }
 
 # (h) The user changes their mind while the only tray (trayer) is stopped
@@ -737,6 +740,7 @@ service_paused() {
   kill -CONT "$stopped"
   local continued
   continued=$(now_ms)
+  # shellcheck disable=SC2086 # a command with its argument
   if within $((pause * 1000 + RESUMED_BOUND_MS)) $done_when; then
     saw "done $(($(now_ms) - continued)) ms after it continued"
   else

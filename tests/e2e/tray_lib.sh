@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the tests with a tray: the program's StatusNotifierItem and its
 # menu on the session bus, the tray hosts (Xfce's panel, trayer, a watcher of
 # our own, GNOME Shell, KDE Plasma, sway with waybar) and a host's own menu
@@ -84,7 +85,7 @@ record_item_signals() {
   mkfifo "$fifo"
   "${ON_BUS[@]}" dbus-monitor --session "type='signal',sender='$sender'" \
     "type='signal',interface='$RECORDER_PROBE'" >"$fifo" 2>/dev/null &
-  PIDS+=($!)
+  PIDS+=("$!")
   (
     local last line member text
     last=$(sni_tooltip_title "$item" 2>/dev/null || true)
@@ -102,8 +103,9 @@ record_item_signals() {
       fi
     done <"$fifo" >"$out"
   ) &
-  PIDS+=($!)
+  PIDS+=("$!")
   # Our own signal, sent until the recording has seen one, shows that it listens.
+  # shellcheck disable=SC2034 # read by the eval below
   local probe=(dbus-send --session --type=signal /example/brevora/test "$RECORDER_PROBE.Listening")
   wait_until eval '"${ON_BUS[@]}" "${probe[@]}"; [[ -e $listening ]]' || fail "the signal recording did not start"
 }
@@ -145,12 +147,12 @@ XML
     done
     [[ -n "$xfconfd" ]] || fail "xfconfd is not installed"
     "$xfconfd" >"$WORK/xfconfd.log" 2>&1 &
-    PIDS+=($!)
+    PIDS+=("$!")
     wait_until bus_has_owner org.xfce.Xfconf || fail "xfconfd did not start"
   fi
   xfce4-panel --disable-wm-check --sm-client-disable >"$WORK/panel.log" 2>&1 &
   PANEL=$!
-  PIDS+=($PANEL)
+  PIDS+=("$PANEL")
   wait_until bus_has_owner "$SNI_WATCHER" || fail "xfce4-panel's status tray did not start: $(cat "$WORK/panel.log")"
 }
 
@@ -172,7 +174,8 @@ wait_for_tray_item() {
 # Xfce's panel holds only its status tray: prints "X Y SIZE" of the square
 # where the tray's first icon is drawn.
 xfce_panel_icon_square() {
-  local id
+  # shellcheck disable=SC2034 # all that getwindowgeometry --shell sets, kept local
+  local id X Y WIDTH HEIGHT SCREEN WINDOW
   for id in $(xdotool search --onlyvisible --class xfce4-panel 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$id")"
     if ((HEIGHT >= 16 && HEIGHT <= 64 && Y < 40)); then
@@ -200,7 +203,7 @@ stop_xfce_panel() {
 start_trayer() {
   trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true >/dev/null 2>&1 &
   TRAYER=$!
-  PIDS+=($TRAYER)
+  PIDS+=("$TRAYER")
   wait_until xdotool search --class trayer || fail "trayer did not start"
   # It takes the tray selection after mapping its window.
   wait_until xembed_tray_owned || fail "trayer did not take the tray selection"
@@ -211,7 +214,7 @@ start_trayer() {
 start_watcher_with_host() {
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/status_notifier_watcher.py" &
   WATCHER=$!
-  PIDS+=($WATCHER)
+  PIDS+=("$WATCHER")
   wait_until bus_has_owner "$SNI_WATCHER" || fail "the test's watcher did not start"
 }
 
@@ -223,7 +226,8 @@ stop_watcher_host() {
 
 # The program's small mapped window inside the tray, if any.
 tray_icon_window() {
-  local id
+  # shellcheck disable=SC2034 # all that getwindowgeometry --shell sets, kept local
+  local id X Y WIDTH HEIGHT SCREEN WINDOW
   for id in $(xdotool search --pid "$APP" 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
     if (( WIDTH <= 64 && HEIGHT <= 64 )) && xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'; then
@@ -265,7 +269,7 @@ JSON
       exec sway -c "$XDG_RUNTIME_DIR/sway.conf"' >"$WORK/sway.log" 2>&1 &
   # Only sway goes into PIDS: when it ends, dbus-run-session ends its bus.
   local session=$!
-  FOLLOWERS+=($session)
+  FOLLOWERS+=("$session")
   local socket="" deadline=$((SECONDS + E2E_DEADLINE))
   while ((SECONDS < deadline)); do
     socket=$(compgen -G "$SWAY_RUNTIME/sway-ipc.*.sock" | head -n1 || true)
@@ -274,7 +278,7 @@ JSON
     sleep "$POLL"
   done
   SWAY_PID=$(cat "$SWAY_RUNTIME/sway.pid" 2>/dev/null || true)
-  [[ -n "$SWAY_PID" ]] && PIDS+=($SWAY_PID)
+  [[ -n "$SWAY_PID" ]] && PIDS+=("$SWAY_PID")
   if [[ -z "$socket" || ! -e "$SWAY_RUNTIME/wayland-1" ]]; then
     kill "$session" 2>/dev/null || true
     fail "sway did not start:
@@ -282,12 +286,12 @@ $(cat "$WORK/sway.log")"
   fi
   AS_USER+=(WAYLAND_DISPLAY=wayland-1 SWAYSOCK="$socket" DBUS_SESSION_BUS_ADDRESS="$(cat "$SWAY_RUNTIME/bus")")
   ON_BUS=("${AS_USER[@]}")
-  FOLLOWERS+=($(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
-    GetConnectionUnixProcessID s org.freedesktop.DBus | jq -r '.data[0]'))
+  FOLLOWERS+=("$(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+    GetConnectionUnixProcessID s org.freedesktop.DBus | jq -r '.data[0]')")
   if [[ "${1:-}" == --waybar ]]; then
     "${AS_USER[@]}" waybar -c "$SWAY_RUNTIME/waybar.json" -s /etc/xdg/waybar/style.css >"$WORK/waybar.log" 2>&1 &
     WAYBAR=$!
-    PIDS+=($WAYBAR)
+    PIDS+=("$WAYBAR")
     wait_until bus_has_owner "$SNI_WATCHER" || fail "waybar's tray did not start:
 $(cat "$WORK/waybar.log")"
   fi
@@ -301,7 +305,7 @@ start_wayland_pointer() {
   cp "$(dirname "${BASH_SOURCE[0]}")/wayland_pointer.py" "$SWAY_RUNTIME/wayland_pointer.py"
   chmod 644 "$SWAY_RUNTIME/wayland_pointer.py"
   coproc POINTER { "${AS_USER[@]}" /usr/bin/python3 "$SWAY_RUNTIME/wayland_pointer.py" 2>"$WORK/pointer.log"; }
-  PIDS+=($POINTER_PID)
+  PIDS+=("$POINTER_PID")
   local line=""
   read -r -t "$E2E_DEADLINE" line <&"${POINTER[0]}" || true
   [[ "$line" == ready ]] || fail "no virtual pointer: $(cat "$WORK/pointer.log")"
@@ -328,7 +332,7 @@ sway_window() {
 record_host_calls() {
   "${ON_BUS[@]}" dbus-monitor --session "type='method_call',interface='$SNI_ITEM_INTERFACE'" \
     "type='method_call',interface='$DBUSMENU_INTERFACE'" "type='error'" >"$1" 2>&1 &
-  PIDS+=($!)
+  PIDS+=("$!")
 }
 
 # The lines of text in the area "WxH+X+Y" of the picture $1 (a menu), top to
@@ -352,6 +356,7 @@ text_lines_in() {
 # tray host, as an unprivileged user on the session's own buses; returns once
 # the extension's watcher runs and the overview, which the shell opens at
 # start, is closed. Sets GNOME_SHELL, AS_USER (with DISPLAY) and ON_BUS.
+# shellcheck disable=SC2034 # for the tests that source this
 GNOME_TOP_BAR_HEIGHT=32
 start_gnome_shell() {
   prepare_session_user "$WORK/gnome"
@@ -364,7 +369,7 @@ start_gnome_shell() {
     "${settings[@]}" org.gnome.desktop.notifications show-banners false; } || fail "cannot set up GNOME's settings"
   "${AS_USER[@]}" gnome-shell --x11 --replace >"$WORK/gnome-shell.log" 2>&1 &
   GNOME_SHELL=$!
-  PIDS+=($GNOME_SHELL)
+  PIDS+=("$GNOME_SHELL")
   BEFORE_CLEANUP+=('cp "$WORK/gnome-shell.log" "$ARTIFACTS/"')
   wait_while_alive "$GNOME_SHELL" bus_has_owner "$SNI_WATCHER" ||
     fail "GNOME Shell's AppIndicator watcher did not start:
@@ -405,8 +410,8 @@ changed_box() {
 # the area that changed, up to the first gap of more than 2 pixels. (A tray
 # shifts its other icons when the clock beside it changes its width.)
 changed_box_leftmost() {
-  local width height left top x0="" x1=""
-  IFS='x+' read -r width height left top <<<"$3"
+  local height left top x0="" x1=""
+  IFS='x+' read -r _ height left top <<<"$3"
   read -r x0 x1 < <(convert "$1" "$2" -compose difference -composite -crop "$3" +repage -separate \
     -evaluate-sequence max -threshold 5% -scale 'x1!' -depth 8 txt:- 2>/dev/null |
     awk -F'[,:() ]+' 'NR > 1 && $3 > 0 { if (n && $1 > last + 3) exit; if (!n) first = $1; last = $1; n++ }
@@ -549,7 +554,7 @@ start_plasma_session() {
     "$SESSION_RUNTIME/kwin_wayland" --virtual --width 1024 --height 768 --socket wayland-kde --no-lockscreen \
     >"$WORK/kwin.log" 2>&1 &
   KWIN=$!
-  PIDS+=($KWIN)
+  PIDS+=("$KWIN")
   AS_USER+=("${session[@]}")
   ON_BUS=("${AS_USER[@]}")
   wait_while_alive "$KWIN" bus_has_owner org.kde.KWin.ScreenShot2 ||
@@ -557,7 +562,7 @@ start_plasma_session() {
 $(cat "$WORK/kwin.log")"
   "${AS_USER[@]}" plasmashell >"$WORK/plasmashell.log" 2>&1 &
   PLASMA=$!
-  PIDS+=($PLASMA)
+  PIDS+=("$PLASMA")
   # A full session's start-up loads kded's watcher module; here we ask for it.
   busctl_session call org.kde.kded5 /kded org.kde.kded5 loadModule s statusnotifierwatcher >/dev/null ||
     fail "kded5 did not load its StatusNotifierWatcher module"

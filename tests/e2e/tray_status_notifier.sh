@@ -109,6 +109,7 @@ icon_drawn() { (( $(screen_area_colours "$icon_square") > $(screen_area_colours 
 wait_until icon_drawn || fail "the panel never drew the icon ($(screen_area_colours "$icon_square") colours \
 where it belongs, $(screen_area_colours "$plain_square") on the plain panel)"
 import -window root "$ARTIFACTS/tray-status-notifier.png"
+# shellcheck disable=SC2086 # "X Y": two arguments
 xdotool mousemove $icon_at click 1
 expect_restored "a click on the panel's icon"
 

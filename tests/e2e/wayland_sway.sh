@@ -17,7 +17,7 @@ window_shown() { [[ $(window_node | jq -r '.visible // false') == true ]]; }
 window_gone() { [[ -z $(window_node) ]]; }
 main_window_shown() { window_shown; }
 main_window_hidden() { window_gone; }
-task_count() { ls "/proc/$APP/task" | wc -l; }
+task_count() { find "/proc/$APP/task" -mindepth 1 -maxdepth 1 | wc -l; }
 # Each wtype is a new virtual keyboard: its keymap must reach the client
 # before the keys do, and the keys before it goes away.
 key() { "${AS_USER[@]}" wtype -s 300 "$@" -s 100; }
@@ -46,7 +46,7 @@ screenshot wayland-main-window.png
 threads_idle=$(task_count)
 # Focus reaches the client a moment after sway gives it; a press that came
 # too early is lost and pressed again, never once the pass runs.
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
   key -k Return # the default button, Go!
   wait_until eval '(( $(task_count) > threads_idle ))' && break
 done
@@ -80,7 +80,7 @@ huge_token=$(head -c 100000 /dev/zero | tr '\0' x)
   ProvideXdgActivationToken s "$huge_token" >/dev/null || check_failed "ProvideXdgActivationToken failed"
 # The new pointer reaches the clients a moment after it is made: a first
 # click that came too early is lost and made again.
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
   wayland_click $icon_x $icon_y left
   wait_until window_shown && break
 done

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the Windows end-to-end tests: the program under wine on the
 # desktop of lib.sh. Source after lib.sh; set BIN (the .exe) and PREFIX.
 

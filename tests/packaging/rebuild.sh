@@ -19,11 +19,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 shopt -s nullglob
 if [[ $KIND == deb ]]; then
-  files=($(cd "$BUILD" && echo *.deb *.ddeb))
+  files=("$BUILD"/*.deb "$BUILD"/*.ddeb)
+  files=("${files[@]#"$BUILD"/}")
   ((${#files[@]} > 0)) || fail "$BUILD has no package (tests/packaging/build_deb.sh $2 $3)"
 else
-  files=(ui/brevora-lite.exe packaging/windows/brevora-lite.exe
-    $(cd "$BUILD" && echo packaging/brevora-lite-*-setup.exe packaging/brevora-lite-*.zip))
+  files=("$BUILD"/packaging/brevora-lite-*-setup.exe "$BUILD"/packaging/brevora-lite-*.zip)
+  files=(ui/brevora-lite.exe packaging/windows/brevora-lite.exe "${files[@]#"$BUILD"/}")
   ((${#files[@]} == 4)) ||
     fail "$BUILD has not the program, its installer and zip (cmake --build --preset $KIND --target windows-packages)"
 fi

@@ -11,13 +11,11 @@ work=$(mktemp -d)
 X_SERVER=
 cleanup() {
   WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
-  [[ -n "$X_SERVER" ]] && kill "$X_SERVER" 2>/dev/null || true
+  if [[ -n $X_SERVER ]]; then kill "$X_SERVER" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 start_x_server_in "$work"
 export WINE_KEEP_DISPLAY=1
-status=0
-"$here/../../cmake/wine-run.sh" "$@" || status=$?
-exit "$status"
+"$here/../../cmake/wine-run.sh" "$@"
