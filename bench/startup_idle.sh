@@ -10,6 +10,8 @@ STARTS=${STARTS:-7}
 PAIRS=${PAIRS:-11}
 MAP_PAIRS=${MAP_PAIRS:-31}
 IDLE_SECONDS=${IDLE_SECONDS:-60}
+# The texts the end-to-end helpers wait for, as the build wrote them.
+export E2E_TEXTS=${E2E_TEXTS:-$BUILD/tests/e2e-texts}
 source "$ROOT/tests/e2e/lib.sh"
 start_desktop
 
@@ -36,10 +38,10 @@ time_to_map() {
 # each; prints the median of the pairs' ratios, then the smallest and the
 # largest: a pair shares the machine's moment, busy or not.
 pair_ratios() {
-  local i program floor
+  local program floor
   time_to_map "$PROGRAM" "$PROGRAM_CAPTION" >/dev/null
   time_to_map "$FLOOR" "$FLOOR_CAPTION" >/dev/null
-  for i in $(seq "$PAIRS"); do
+  for _ in $(seq "$PAIRS"); do
     program=$(time_to_map "$PROGRAM" "$PROGRAM_CAPTION")
     floor=$(time_to_map "$FLOOR" "$FLOOR_CAPTION")
     awk -v p="$program" -v f="$floor" 'BEGIN {printf "%.4f\n", p / f}'
@@ -60,10 +62,10 @@ to_first_map() {
 # The program and the floor in turn, MAP_PAIRS times after one warm-up each;
 # prints the median of the pairs' ratios and the quartiles.
 first_map_ratios() {
-  local i program floor
+  local program floor
   to_first_map "$PROGRAM" >/dev/null
   to_first_map "$FLOOR" >/dev/null
-  for i in $(seq "$MAP_PAIRS"); do
+  for _ in $(seq "$MAP_PAIRS"); do
     program=$(to_first_map "$PROGRAM")
     floor=$(to_first_map "$FLOOR")
     awk -v p="$program" -v f="$floor" 'BEGIN {printf "%.4f\n", p / f}'
@@ -71,9 +73,9 @@ first_map_ratios() {
 }
 
 start_median() {
-  local i
+  local _
   time_to_map "$1" "$2" >/dev/null # warm the caches once
-  for i in $(seq "$STARTS"); do time_to_map "$1" "$2"; done | median
+  for _ in $(seq "$STARTS"); do time_to_map "$1" "$2"; done | median
 }
 
 # Resident memory (kB) after 10 s.

@@ -8,7 +8,10 @@ BUILD=$(cd "${1:-$ROOT/build/default}" && pwd)
 WAKE_SECONDS=${WAKE_SECONDS:-10}
 SIGNAL_SECONDS=${SIGNAL_SECONDS:-5}
 BIN="$BUILD/ui/brevora-lite"
+# The texts the end-to-end helpers wait for, as the build wrote them.
+export E2E_TEXTS=${E2E_TEXTS:-$BUILD/tests/e2e-texts}
 source "$ROOT/tests/e2e/lib.sh"
+source "$ROOT/tests/e2e/tray_lib.sh"
 start_desktop
 
 # Context switches, voluntary and not, summed over all the program's threads.
@@ -28,7 +31,7 @@ wakeups_per_second() {
 start_program() {
   "$BIN" >/dev/null 2>"$WORK/err" &
   APP=$!
-  PIDS+=($APP)
+  PIDS+=("$APP")
   WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no main window"
   sleep 2 # past start-up
 }
@@ -37,7 +40,7 @@ start_program() {
 go_to_tray() {
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
   xdotool key alt+t
-  wait_until 20 eval '[[ -z $(shown_window "$MAIN_CAPTION") ]]' || fail "Go to Tray did not hide the window"
+  E2E_DEADLINE=20 wait_until main_window_hidden || fail "Go to Tray did not hide the window"
   sleep 2 # the host has fetched the icon and the first tooltip
 }
 
@@ -80,6 +83,6 @@ echo "  in the tray on trayer (XEmbed)    $xembed"
 echo "  in the tray on xfce4-panel (SNI)  $sni"
 echo "D-Bus signals of the item in ${SIGNAL_SECONDS} s in the tray  $signals  (goal: 0 while the figures stay)"
 [[ -n "${texts:-}" ]] && echo "  tooltips seen: $texts"
-[[ -n $(grep -v '^NewIcon$\|^NewToolTip' "$WORK/signals" 2>/dev/null) ]] &&
+grep -qv '^NewIcon$\|^NewToolTip' "$WORK/signals" 2>/dev/null &&
   echo "  other signals: $(grep -v '^NewIcon$\|^NewToolTip' "$WORK/signals" | sort | uniq -c | awk '{printf "%s %s  ", $2, $1}')"
 exit 0
