@@ -26,13 +26,13 @@ void IntroduceProgram(TApplication &app) {
     app.SetIcon(kAppIconPictures);
 }
 
-int RunProgram(TApplication &app, MainWindowServices services) {
+int RunProgram(TApplication &app) {
     IntroduceProgram(app);
     try {
-        new TForm1(std::move(services)); // sets Form1
+        new TForm1(app.Services()); // sets Form1
     } catch (...) {
         Form1 = nullptr; // the window was never completed
-        app.ShowCurrentException();
+        TCustomApplication::ReportCurrentException();
         return kStartupFailureStatus;
     }
     Form1->Show();

@@ -10,9 +10,9 @@ inline constexpr int kNoDisplayStatus = 2;
 // Tells the application object the program's title, desktop id and icon.
 void IntroduceProgram(TApplication &app);
 
-// Introduces the program, builds the main window and runs the event loop;
-// the exit status.
-[[nodiscard]] int RunProgram(TApplication &app, MainWindowServices services = {});
+// Introduces the program, builds the main window over the application's
+// services and runs the event loop; the exit status.
+[[nodiscard]] int RunProgram(TApplication &app);
 
 // True where a windowing system can be reached (or a platform is chosen).
 [[nodiscard]] bool DisplayAvailable();

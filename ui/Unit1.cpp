@@ -129,39 +129,12 @@ void EndProgramNow(int status) {
     std::_Exit(status);
 }
 
-MainWindowServices WithDesktopDefaults(MainWindowServices services) {
-    if (!services.memoryStatus) {
-        services.memoryStatus = GlobalMemoryStatus;
-    }
-    if (!services.notificationArea) {
-        services.notificationArea = [] {
-            return Application->Widgets().CreateNotificationArea();
-        };
-    }
-    if (services.sound == nullptr) {
-        services.sound = &Application->Widgets().Sound();
-    }
-    if (services.shell == nullptr) {
-        services.shell = &Application->Widgets().Shell();
-    }
-    if (services.log == nullptr) {
-        services.log = &Application->Widgets().Log();
-    }
-    if (services.heap == nullptr) {
-        services.heap = &SystemHeap();
-    }
-    if (!services.endProgram) {
-        services.endProgram = EndProgramNow;
-    }
-    return services;
-}
-
-TForm1::TForm1(MainWindowServices services)
+TForm1::TForm1(TServices &services, std::function<void(int)> endProgram)
     : TForm(nullptr, {.ClientWidth = kClientWidth,
                       .ClientHeight = kClientHeight,
                       .BorderStyle = TBorderStyle::Single,
                       .HasMainMenu = true}),
-      services_(WithDesktopDefaults(std::move(services))) {
+      services_(services), endProgram_(std::move(endProgram)) {
     Form1 = this;
     SetCaption(kCaption);
     SetIcon(kDesignedWindowIconPictures);
@@ -224,7 +197,7 @@ void TForm1::CreateComponents() {
         ImageList1->Add(kLevelPictures[level], kModulePictures[level]);
     }
 
-    TrayComp1 = Own<TTrayIcon>(*this, services_.notificationArea());
+    TrayComp1 = Own<TTrayIcon>(*this, services_.CreateNotificationArea());
     TrayComp1->SetIcons(ImageList1);
     TrayComp1->SetIconIndex(0);
     TrayComp1->SetPopupMenu(PopupMenu2);
@@ -232,7 +205,7 @@ void TForm1::CreateComponents() {
 
     Pass = Own<PassRun>([](std::function<void()> call) { Application->Post(std::move(call)); });
     Pass->OnAllocated = [this](const AllocationOutcome &outcome) {
-        services_.log->Write(DescribeAllocation(outcome));
+        services_.Log().Write(DescribeAllocation(outcome));
     };
     Pass->OnTick = [this] {
         GaugeTick();
@@ -270,7 +243,7 @@ void TForm1::FormCreate(TObject * /*Sender*/) {
     MemStatus = std::make_unique<MEMORYSTATUS>();
 
     MemStatus->dwLength = kMemoryStatusLength;
-    services_.memoryStatus(*MemStatus);
+    services_.Memory().Read(*MemStatus);
     const Baseline baseline = ComputeBaseline(*MemStatus);
     *TotalPhysBytes = baseline.TotalPhysBytes;
     *TotalPhysBytesText = baseline.TotalPhysBytesText;
@@ -289,7 +262,7 @@ void TForm1::Timer1Timer(TObject * /*Sender*/) {
     if (!MemStatus) {
         return; // start-up failed before the baseline existed
     }
-    services_.memoryStatus(*MemStatus);
+    services_.Memory().Read(*MemStatus);
     const StatusView view = ComputeStatus(MemStatus->dwAvailPhys, CurrentBaseline(), TrayComp1->Visible());
     StaticText1->SetCaption(view.StatusText);
     CGauge1->SetProgress(view.FreePercent);
@@ -319,7 +292,7 @@ void TForm1::Button1Click(TObject * /*Sender*/) {
     }
     StartFreeProcedure();
     try {
-        Pass->Start({ManualFree->Checked(), TrackBar1->Position(), *TotalPhysMB}, *services_.heap);
+        Pass->Start({ManualFree->Checked(), TrackBar1->Position(), *TotalPhysMB}, services_.Heap());
     } catch (...) {
         // No pass runs: the window goes back to standby, its hint too, before the error is shown.
         ReturnToStandby();
@@ -357,7 +330,7 @@ void TForm1::ReturnToStandby() {
 
 void TForm1::EndFreeProcedure() {
     ReturnToStandby();
-    services_.sound->Play();
+    services_.Sound().Play();
     Button1->SetHint(kGoHint);
 }
 
@@ -392,7 +365,7 @@ void TForm1::TrayComp1Restore(TObject * /*Sender*/) {
 }
 
 void TForm1::Exit1Click(TObject * /*Sender*/) {
-    services_.endProgram(0);
+    endProgram_(0);
 }
 
 void TForm1::Settings1Click(TObject * /*Sender*/) {
@@ -401,11 +374,11 @@ void TForm1::Settings1Click(TObject * /*Sender*/) {
 }
 
 void TForm1::AboutUs1Click(TObject * /*Sender*/) {
-    Form3 = new TForm3(Form1, Shell());
+    Form3 = new TForm3(Form1, services_);
     Form3->ShowModal();
 }
 
 void TForm1::MakeaContribution1Click(TObject * /*Sender*/) {
-    Form4 = new TForm4(Form1, Shell());
+    Form4 = new TForm4(Form1, services_);
     Form4->ShowModal();
 }

@@ -15,27 +15,19 @@
 #include <span>
 #include <string>
 
-class ByteHeap;
 class PassRun;
 
-// What the main window takes from the platform; tests put fakes in.
-struct MainWindowServices {
-    std::function<void(MEMORYSTATUS &)> memoryStatus;
-    std::function<std::unique_ptr<NotificationArea>()> notificationArea;
-    ExclamationSound *sound = nullptr;
-    ShellOpener *shell = nullptr;
-    DiagnosticLog *log = nullptr; // each pass's allocation
-    ByteHeap *heap = nullptr;
-    // Ends the program at once with the given status (Exit).
-    std::function<void(int)> endProgram;
-};
-
-// Fills in the real platform for every service left empty.
-[[nodiscard]] MainWindowServices WithDesktopDefaults(MainWindowServices services);
+// Ends the process with status: destroys the windows, then exits without
+// waiting for a running pass.
+[[noreturn]] void EndProgramNow(int status);
 
 class TForm1 : public TForm {
 public:
-    explicit TForm1(MainWindowServices services = {});
+    // `services`: the memory status, the heap of each pass (its allocation
+    // goes to the log), the tray, the sound, the shell and the error box.
+    // `endProgram` ends the program at once with a status (Exit).
+    explicit TForm1(TServices &services = Application->Services(),
+                    std::function<void(int)> endProgram = EndProgramNow);
     ~TForm1() override;
 
     // The window as designed: its controls in creation order, and its menus.
@@ -104,7 +96,7 @@ public:
     // Adds one to the gauge: a progress tick of the running pass.
     void GaugeTick();
 
-    [[nodiscard]] ShellOpener &Shell() { return *services_.shell; }
+    [[nodiscard]] TServices &Services() const { return services_; }
 
 private:
     void CreateMenus();
@@ -115,13 +107,10 @@ private:
     void CentreStatusText();
     [[nodiscard]] Baseline CurrentBaseline() const;
 
-    MainWindowServices services_;
+    TServices &services_;
+    std::function<void(int)> endProgram_;
     int windowIconLevel_ = -1; // the level whose picture the window shows
 };
-
-// Ends the process with status: destroys the windows, then exits without
-// waiting for a running pass.
-[[noreturn]] void EndProgramNow(int status);
 
 // The main window, from the start of its construction to the end of the run.
 extern TForm1 *Form1;

@@ -4,18 +4,17 @@
 #include "vcl/Services.h"
 #include "vcl/WidgetSet.h"
 
+#include <cstdio>
 #include <exception>
-#include <string>
 #include <utility>
 
 TCustomApplication *Application = nullptr;
 
 TCustomApplication::TCustomApplication(std::unique_ptr<TWidgetSet> widgets)
-    : widgets_(std::move(widgets)), errorBox_(&widgets_->StandardErrorBox()) {
+    : widgets_(std::move(widgets)), services_(widgets_->CreateServices()) {
     Application = this;
     // Called on the worker's thread: the box opens on this one.
-    SetThreadErrorHandler(
-        [this](const std::string &message) { Post([this, message] { Errors().Show(message); }); });
+    SetThreadErrorHandler([this](const std::string &message) { Post([message] { ReportError(message); }); });
 }
 
 TCustomApplication::~TCustomApplication() {
@@ -30,23 +29,28 @@ void TCustomApplication::Post(std::function<void()> call) {
 }
 
 void TCustomApplication::RunHandler(const std::function<void()> &handler) {
-    if (Application == nullptr) {
-        handler();
-        return;
-    }
     try {
         handler();
     } catch (...) {
-        Application->ShowCurrentException();
+        ReportCurrentException();
     }
 }
 
-void TCustomApplication::ShowCurrentException() {
+void TCustomApplication::ReportCurrentException() {
     try {
         throw;
     } catch (const std::exception &error) {
-        errorBox_->Show(error.what());
+        ReportError(error.what());
     } catch (...) {
-        errorBox_->Show("Unknown error");
+        ReportError("Unknown error");
     }
+}
+
+void TCustomApplication::ReportError(const std::string &message) {
+    if (Application != nullptr) {
+        Application->Services().Errors().Show(message);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
-// What the windows hand to the desktop: each a small interface so that tests
-// record what would have been shown, opened or played. Each back end has the
-// real ones (TWidgetSet).
+// What the windows take from the desktop and the system: each a small
+// interface so that tests record what would have been shown, opened or
+// played, gathered in one object (TServices).
 
+#include <memory>
 #include <string>
 
+class ByteHeap;
+class MemorySource;
+class NotificationArea;
 class TForm;
 
 // The standard error box: the message with the full-stop rule, the
@@ -54,4 +58,27 @@ public:
     virtual ~DiagnosticLog() = default;
 
     virtual void Write(const std::string &line) = 0;
+};
+
+// The services of one run of the program, in one object. The back end makes
+// the real ones (TWidgetSet::CreateServices) and the application owns them
+// for its lifetime; every window receives them when it is made, and what
+// escapes an event handler is shown in their error box. A test makes a set
+// of stand-ins and lends it to the application while its windows exist.
+class TServices {
+public:
+    TServices() = default;
+    TServices(const TServices &) = delete;
+    TServices &operator=(const TServices &) = delete;
+    virtual ~TServices() = default;
+
+    virtual ErrorBox &Errors() = 0;
+    virtual ShellOpener &Shell() = 0;
+    virtual ExclamationSound &Sound() = 0;
+    virtual DiagnosticLog &Log() = 0;
+    // The desktop's notification area, one for each tray icon.
+    virtual std::unique_ptr<NotificationArea> CreateNotificationArea() = 0;
+    // The system's own unless a stand-in overrides them: the same on every back end.
+    virtual MemorySource &Memory();
+    virtual ByteHeap &Heap();
 };

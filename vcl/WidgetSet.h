@@ -14,11 +14,6 @@
 #include <span>
 #include <string>
 
-class DiagnosticLog;
-class ErrorBox;
-class ExclamationSound;
-class NotificationArea;
-class ShellOpener;
 class TControl;
 class TForm;
 class TImageList;
@@ -31,6 +26,7 @@ class TGroupBox;
 class TImage;
 class TLabel;
 class TRadioButton;
+class TServices;
 class TStaticText;
 class TTrackBar;
 
@@ -235,7 +231,7 @@ public:
     virtual void Add(const char *picture, const char *largeDrawing) = 0;
 };
 
-// A back end: makes the peers and owns the event loop and the desktop's services.
+// A back end: makes the peers and the desktop's services, and owns the event loop.
 class TWidgetSet {
 public:
     TWidgetSet() = default;
@@ -264,17 +260,14 @@ public:
     virtual std::unique_ptr<TMenuPeer> CreateMenu(TForm &form, bool popup) = 0;
     virtual std::unique_ptr<TTimerPeer> CreateTimer(std::function<void()> tick) = 0;
     virtual std::unique_ptr<TImageListPeer> CreateImageList() = 0;
-    virtual std::unique_ptr<NotificationArea> CreateNotificationArea() = 0;
 
     // What the program tells the desktop about itself (see TApplication).
     virtual void SetTitle(const std::string &title) = 0;
     virtual void SetDesktopFileName(const std::string &id) = 0;
     virtual void SetIcon(std::span<const char *const> drawings) = 0;
 
-    virtual ErrorBox &StandardErrorBox() = 0;
-    virtual ShellOpener &Shell() = 0;
-    virtual ExclamationSound &Sound() = 0;
-    virtual DiagnosticLog &Log() = 0;
+    // The desktop's real services, for the application to own (see TServices).
+    [[nodiscard]] virtual std::unique_ptr<TServices> CreateServices() = 0;
 
     // Runs the event loop until the main window closes; the exit status.
     virtual int Run() = 0;

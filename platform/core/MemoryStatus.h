@@ -23,6 +23,21 @@ static_assert(kMemoryStatusLength == 32);
 // call. Never fails: what cannot be read is reported as zero.
 void GlobalMemoryStatus(MEMORYSTATUS &status);
 
+// Where the windows read the record from: the system (SystemMemory) or a
+// test's stand-in.
+class MemorySource {
+public:
+    MemorySource() = default;
+    MemorySource(const MemorySource &) = delete;
+    MemorySource &operator=(const MemorySource &) = delete;
+    virtual ~MemorySource() = default;
+
+    virtual void Read(MEMORYSTATUS &status) = 0;
+};
+
+// GlobalMemoryStatus as a source; it lives as long as the process.
+[[nodiscard]] MemorySource &SystemMemory();
+
 // The Linux source of the record: builds it from the text of /proc/meminfo.
 // Any text, however broken, gives a defined record.
 [[nodiscard]] MEMORYSTATUS MemoryStatusFromMemInfo(std::string_view memInfoText);

@@ -24,7 +24,6 @@ public:
 
 } // namespace
 
-ErrorBox &MessageErrorBox() {
-    static ModalErrorBox box;
-    return box;
+std::unique_ptr<ErrorBox> CreateMessageErrorBox() {
+    return std::make_unique<ModalErrorBox>();
 }

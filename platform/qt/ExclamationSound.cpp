@@ -248,7 +248,6 @@ private:
 
 } // namespace
 
-ExclamationSound &DesktopExclamationSound() {
-    static DesktopSound sound;
-    return sound;
+std::unique_ptr<ExclamationSound> CreateDesktopExclamationSound() {
+    return std::make_unique<DesktopSound>();
 }

@@ -21,7 +21,6 @@ public:
 
 } // namespace
 
-DiagnosticLog &ProgramLog() {
-    static CategoryLog log;
-    return log;
+std::unique_ptr<DiagnosticLog> CreateProgramLog() {
+    return std::make_unique<CategoryLog>();
 }

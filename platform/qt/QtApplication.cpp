@@ -70,9 +70,7 @@ bool QtApplication::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        if (Application != nullptr) {
-            Application->ShowCurrentException();
-        }
+        TCustomApplication::ReportCurrentException();
         return false;
     }
 }

@@ -17,6 +17,7 @@
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
+#include "vcl/Services.h"
 
 #include <QAction>
 #include <QFontMetricsF>
@@ -585,10 +586,6 @@ public:
 
     std::unique_ptr<TImageListPeer> CreateImageList() override { return std::make_unique<QtImageListPeer>(); }
 
-    std::unique_ptr<NotificationArea> CreateNotificationArea() override {
-        return CreateSystemNotificationArea();
-    }
-
     // Before the first window: the X11 window class and the Wayland app id are
     // taken from these when a window is made.
     void SetTitle(const std::string &title) override { QCoreApplication::setApplicationName(Latin1(title)); }
@@ -599,10 +596,7 @@ public:
         QApplication::setWindowIcon(IconAtEverySize(drawings));
     }
 
-    ErrorBox &StandardErrorBox() override { return MessageErrorBox(); }
-    ShellOpener &Shell() override { return DesktopShell(); }
-    ExclamationSound &Sound() override { return DesktopExclamationSound(); }
-    DiagnosticLog &Log() override { return ProgramLog(); }
+    std::unique_ptr<TServices> CreateServices() override { return CreateDesktopServices(); }
 
     int Run() override { return QApplication::exec(); }
 

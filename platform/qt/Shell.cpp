@@ -15,7 +15,6 @@ public:
 
 } // namespace
 
-ShellOpener &DesktopShell() {
-    static XdgShell shell;
-    return shell;
+std::unique_ptr<ShellOpener> CreateDesktopShell() {
+    return std::make_unique<XdgShell>();
 }

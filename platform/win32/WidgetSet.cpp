@@ -186,6 +186,24 @@ private:
     std::shared_ptr<std::atomic<bool>> waiting_ = std::make_shared<std::atomic<bool>>(false);
 };
 
+// What the windows take from the desktop: the calls into other programs
+// share one thread, which ends with this object.
+class DesktopServices final : public TServices {
+public:
+    ErrorBox &Errors() override { return errors_; }
+    ShellOpener &Shell() override { return shell_; }
+    ExclamationSound &Sound() override { return sound_; }
+    DiagnosticLog &Log() override { return log_; }
+    std::unique_ptr<NotificationArea> CreateNotificationArea() override { return MakeNotificationArea(); }
+
+private:
+    MessageErrorBox errors_;
+    std::shared_ptr<DesktopCalls> calls_ = std::make_shared<DesktopCalls>();
+    SystemShell shell_{calls_};
+    SystemSound sound_{calls_};
+    DebugOutputLog log_{calls_};
+};
+
 class TimerPeer final : public TTimerPeer {
 public:
     TimerPeer(WidgetSet &widgets, std::function<void()> tick)
@@ -229,11 +247,7 @@ WidgetSet &Widgets() {
     return *current;
 }
 
-WidgetSet::WidgetSet() : errorBox_(std::make_unique<MessageErrorBox>()) {
-    const auto desktop = std::make_shared<DesktopCalls>();
-    shell_ = std::make_unique<SystemShell>(desktop);
-    sound_ = std::make_unique<SystemSound>(desktop);
-    log_ = std::make_unique<DebugOutputLog>(desktop);
+WidgetSet::WidgetSet() {
     const INITCOMMONCONTROLSEX controls{.dwSize = sizeof(INITCOMMONCONTROLSEX),
                                         .dwICC = ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
@@ -284,8 +298,8 @@ std::unique_ptr<TImageListPeer> WidgetSet::CreateImageList() {
     return std::make_unique<ImageList>();
 }
 
-std::unique_ptr<NotificationArea> WidgetSet::CreateNotificationArea() {
-    return MakeNotificationArea();
+std::unique_ptr<TServices> WidgetSet::CreateServices() {
+    return std::make_unique<DesktopServices>();
 }
 
 void WidgetSet::SetTitle(const std::string &title) {
@@ -298,22 +312,6 @@ void WidgetSet::SetDesktopFileName(const std::string & /*id*/) {
 
 void WidgetSet::SetIcon(std::span<const char *const> drawings) {
     icon_.assign(drawings.begin(), drawings.end());
-}
-
-ErrorBox &WidgetSet::StandardErrorBox() {
-    return *errorBox_;
-}
-
-ShellOpener &WidgetSet::Shell() {
-    return *shell_;
-}
-
-ExclamationSound &WidgetSet::Sound() {
-    return *sound_;
-}
-
-DiagnosticLog &WidgetSet::Log() {
-    return *log_;
 }
 
 int WidgetSet::Run() {

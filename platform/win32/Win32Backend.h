@@ -137,7 +137,9 @@ public:
     std::unique_ptr<TMenuPeer> CreateMenu(TForm &form, bool popup) override;
     std::unique_ptr<TTimerPeer> CreateTimer(std::function<void()> tick) override;
     std::unique_ptr<TImageListPeer> CreateImageList() override;
-    std::unique_ptr<NotificationArea> CreateNotificationArea() override;
+    // The error box, the shell, the sound, the log and the tray, in one
+    // object the application owns.
+    std::unique_ptr<TServices> CreateServices() override;
 
     void SetTitle(const std::string &title) override;
     void SetDesktopFileName(const std::string &id) override;
@@ -145,11 +147,6 @@ public:
     [[nodiscard]] const std::string &Title() const { return title_; }
     // The program's icon, smallest drawing first; empty until it is set.
     [[nodiscard]] std::span<const char *const> Icon() const { return icon_; }
-
-    ErrorBox &StandardErrorBox() override;
-    ShellOpener &Shell() override;
-    ExclamationSound &Sound() override;
-    DiagnosticLog &Log() override;
 
     int Run() override;
     void Post(std::function<void()> call) override;
@@ -191,12 +188,8 @@ private:
     UINT_PTR nextTimer_ = 1;
     std::mutex postedMutex_;
     std::deque<std::function<void()>> posted_;
-    std::unique_ptr<ErrorBox> errorBox_;
     std::string title_;
     std::vector<const char *> icon_;
-    std::unique_ptr<ShellOpener> shell_;
-    std::unique_ptr<ExclamationSound> sound_;
-    std::unique_ptr<DiagnosticLog> log_;
 };
 
 [[nodiscard]] WidgetSet &Widgets();

@@ -355,31 +355,23 @@ TEST_F(MainWindow, AFailureInTheTimerIsShownAndTheTimerGoesOn) {
 }
 
 TEST(MainWindowStart, AFailureInFormCreateShowsTheBoxAndTheWindowStill) {
-    RecordingErrorBox errors;
-    const ErrorBoxInUse inUse(errors);
-    MainWindowServices services;
-    services.memoryStatus = [](MEMORYSTATUS &) {
-        throw std::runtime_error("No figures");
-    };
-    services.notificationArea = [] {
-        return std::make_unique<FakeNotificationArea>();
-    };
-    TForm1 window(std::move(services));
-    EXPECT_EQ(errors.messages, std::vector<std::string>{"No figures"});
+    FakeServices services;
+    const ServicesInUse inUse(services);
+    services.memory.failing = true;
+    TForm1 window(services);
+    EXPECT_EQ(services.errors.messages, std::vector<std::string>{"No figures"});
     window.Show();
     EXPECT_TRUE(window.Visible());
 }
 
 TEST(MainWindowStart, AFailureWhileBuildingTheWindowEndsWithNonZeroStatus) {
-    RecordingErrorBox errors;
-    const ErrorBoxInUse inUse(errors);
-    MainWindowServices services;
+    FakeServices services;
+    const ServicesInUse inUse(services);
     services.notificationArea = []() -> std::unique_ptr<NotificationArea> {
         throw std::runtime_error("No notification area");
     };
-    EXPECT_EQ(RunProgram(static_cast<TApplication &>(*Application), std::move(services)),
-              kStartupFailureStatus);
-    EXPECT_EQ(errors.messages, std::vector<std::string>{"No notification area"});
+    EXPECT_EQ(RunProgram(static_cast<TApplication &>(*Application)), kStartupFailureStatus);
+    EXPECT_EQ(services.errors.messages, std::vector<std::string>{"No notification area"});
     EXPECT_EQ(Form1, nullptr);
 }
 
@@ -632,12 +624,12 @@ TEST_F(MainWindow, EveryDesignedTextFitsItsBox) {
 
 TEST(InformationWindows, EveryDesignedTextFitsItsBox) {
     SCOPED_TRACE("at scale " + std::to_string(DrawingScale()));
-    RecordingShell shell;
+    FakeServices services;
     const TForm2 notes(nullptr);
     ExpectTextsFit(DesignedRows(notes), notes.ClientWidth());
-    const TForm3 about(nullptr, shell);
+    const TForm3 about(nullptr, services);
     ExpectTextsFit(DesignedRows(about), about.ClientWidth());
-    const TForm4 contribution(nullptr, shell);
+    const TForm4 contribution(nullptr, services);
     ExpectTextsFit(DesignedRows(contribution), contribution.ClientWidth());
 }
 
@@ -672,12 +664,12 @@ TEST_F(MainWindow, EveryFaceGrowsWithTheScale) {
 
 TEST(InformationWindows, EveryFaceGrowsWithTheScale) {
     SCOPED_TRACE("at scale " + std::to_string(DrawingScale()));
-    RecordingShell shell;
+    FakeServices services;
     const TForm2 notes(nullptr);
     ExpectFontsScaled(DesignedRows(notes), "the usage notes");
-    const TForm3 about(nullptr, shell);
+    const TForm3 about(nullptr, services);
     ExpectFontsScaled(DesignedRows(about), "the about window");
-    const TForm4 contribution(nullptr, shell);
+    const TForm4 contribution(nullptr, services);
     ExpectFontsScaled(DesignedRows(contribution), "the contribution window");
 }
 
@@ -739,7 +731,7 @@ int Scaled(int designed) {
 
 TEST(InformationWindows, EveryPictureIsDrawnWithItsOwnPalette) {
     SCOPED_TRACE("at scale " + std::to_string(DrawingScale()));
-    RecordingShell shell;
+    FakeServices services;
     TForm2 notes(nullptr);
     ShowActive(notes);
     ProcessEvents();
@@ -752,7 +744,7 @@ TEST(InformationWindows, EveryPictureIsDrawnWithItsOwnPalette) {
         ExpectOwnPalette(drawn, ColoursOfXpm(modules[i]));
     }
     notes.Hide();
-    TForm4 contribution(nullptr, shell);
+    TForm4 contribution(nullptr, services);
     ShowActive(contribution);
     ProcessEvents();
     SCOPED_TRACE("the donation picture");

@@ -94,12 +94,13 @@ std::string PaymentPage() {
 // One information window without an owner, for a test of its own.
 class InformationWindow : public testing::TestWithParam<Window> {
 protected:
-    void SetUp() override { form.reset(CreateInfoWindow(GetParam(), nullptr, shell)); }
+    void SetUp() override { form.reset(CreateInfoWindow(GetParam(), nullptr, services)); }
     void TearDown() override {
         form.reset();
         ProcessEvents();
     }
-    RecordingShell shell;
+    FakeServices services;
+    RecordingShell &shell = services.shell;
     std::unique_ptr<TForm> form;
 };
 
@@ -133,8 +134,8 @@ constexpr FrameRow kFrames[] = {
 TEST(InformationWindows, FramesAreTheDesignedOnes) {
     for (const FrameRow &row : kFrames) {
         SCOPED_TRACE(NameOf(row.window));
-        RecordingShell shell;
-        const std::unique_ptr<TForm> form(CreateInfoWindow(row.window, nullptr, shell));
+        FakeServices services;
+        const std::unique_ptr<TForm> form(CreateInfoWindow(row.window, nullptr, services));
         const ShownWindow shown = ShownWindowOf(*form);
         EXPECT_EQ(shown.Caption, row.caption);
         const TSize screen = ScreenSize();
@@ -318,8 +319,9 @@ const KeysRow kKeys[] = {
 TEST(InformationWindows, KeysCloseTheWindowOrNot) {
     for (const KeysRow &row : kKeys) {
         SCOPED_TRACE(row.name);
-        RecordingShell shell;
-        TForm &form = *CreateInfoWindow(row.window, nullptr, shell);
+        FakeServices services;
+        RecordingShell &shell = services.shell;
+        TForm &form = *CreateInfoWindow(row.window, nullptr, services);
         const bool open = OpenAfter(form, [&] {
             EXPECT_EQ(form.FocusedControl(), FirstFocus(form));
             for (const Press &press : row.keys) {
@@ -341,8 +343,9 @@ TEST(InformationWindows, KeysCloseTheWindowOrNot) {
 // A click on a link opens its address over the window, which stays open
 // with the focus where it was; each click opens it again.
 TEST(InformationWindows, LinksOpenTheirAddressesAndKeepTheWindow) {
-    RecordingShell shell;
-    auto &about = static_cast<TForm3 &>(*CreateInfoWindow(Window::About, nullptr, shell));
+    FakeServices services;
+    RecordingShell &shell = services.shell;
+    auto &about = static_cast<TForm3 &>(*CreateInfoWindow(Window::About, nullptr, services));
     (void)OpenAfter(about, [&] {
         ClickControl(*about.Label6);
         ClickControl(*about.Label7);
@@ -357,7 +360,7 @@ TEST(InformationWindows, LinksOpenTheirAddressesAndKeepTheWindow) {
     });
 
     shell.calls.clear();
-    auto &contribution = static_cast<TForm4 &>(*CreateInfoWindow(Window::Contribution, nullptr, shell));
+    auto &contribution = static_cast<TForm4 &>(*CreateInfoWindow(Window::Contribution, nullptr, services));
     const std::string page = PaymentPage();
     EXPECT_EQ(page.rfind(std::string("https://") + kPaymentHost + "/xclick/business=", 0), 0U);
     (void)OpenAfter(contribution, [&] {
@@ -414,9 +417,10 @@ TEST_P(InformationWindow, ScreenReadersNameEachControl) {
 
 // A link's accessible action opens it as a click does.
 TEST(InformationWindows, ScreenReadersOpenTheLinks) {
-    RecordingShell shell;
-    const TForm3 about(nullptr, shell);
-    const TForm4 contribution(nullptr, shell);
+    FakeServices services;
+    RecordingShell &shell = services.shell;
+    const TForm3 about(nullptr, services);
+    const TForm4 contribution(nullptr, services);
     struct Row {
         const TControl *link;
         std::string address;

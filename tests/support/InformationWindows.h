@@ -14,14 +14,14 @@
 enum class InfoWindow { Notes, About, Contribution };
 
 // Creates a window and stores it in its global.
-inline TForm *CreateInfoWindow(InfoWindow window, TForm *owner, ShellOpener &shell) {
+inline TForm *CreateInfoWindow(InfoWindow window, TForm *owner, TServices &services) {
     switch (window) {
     case InfoWindow::Notes:
         return Form2 = new TForm2(owner);
     case InfoWindow::About:
-        return Form3 = new TForm3(owner, shell);
+        return Form3 = new TForm3(owner, services);
     case InfoWindow::Contribution:
-        return Form4 = new TForm4(owner, shell);
+        return Form4 = new TForm4(owner, services);
     }
     return nullptr;
 }

@@ -1,15 +1,19 @@
 #pragma once
 
 // Stand-ins for what the windows take from the platform (memory status, heap,
-// sound, shell, error box, notification area), with what they recorded; no
-// toolkit, for the window tests of every back end.
+// sound, shell, error box, notification area), with what they recorded, and
+// one set of them all (FakeServices); no toolkit, for the window tests of
+// every back end.
 
 #include "platform/core/MemoryStatus.h"
 #include "tests/support/GatedHeap.h"
 #include "vcl/Components.h"
+#include "vcl/CustomApplication.h"
 #include "vcl/Services.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,12 +52,12 @@ public:
 };
 
 // A memory source with figures the test sets.
-struct FakeMemory {
+struct FakeMemory final : MemorySource {
     std::uint32_t total = 536870912U;
     std::uint32_t available = 201326592U;
     int reads = 0;
     bool failing = false; // reading the status throws
-    void Fill(MEMORYSTATUS &status) {
+    void Read(MEMORYSTATUS &status) override {
         ++reads;
         if (failing) {
             throw std::runtime_error("No figures");
@@ -138,4 +142,52 @@ public:
 
 private:
     bool available_;
+};
+
+// Every service a window takes, each a stand-in above, with what it recorded.
+class FakeServices final : public TServices {
+public:
+    explicit FakeServices(bool heapOpen = true, bool trayAvailable = true)
+        : heap(heapOpen), trayAvailable_(trayAvailable) {}
+
+    ErrorBox &Errors() override { return errors; }
+    ShellOpener &Shell() override { return shell; }
+    ExclamationSound &Sound() override { return sound; }
+    DiagnosticLog &Log() override { return log; }
+    // The last one made is `tray`; `notificationArea`, when set, makes them instead.
+    std::unique_ptr<NotificationArea> CreateNotificationArea() override {
+        if (notificationArea) {
+            return notificationArea();
+        }
+        auto area = std::make_unique<FakeNotificationArea>(trayAvailable_);
+        tray = area.get();
+        return area;
+    }
+    MemorySource &Memory() override { return memory; }
+    ByteHeap &Heap() override { return heap; }
+
+    FakeMemory memory;
+    CountingSound sound;
+    RecordingShell shell;
+    RecordingLog log;
+    GatedHeap heap;
+    RecordingErrorBox errors;
+    FakeNotificationArea *tray = nullptr;
+    std::function<std::unique_ptr<NotificationArea>()> notificationArea;
+
+private:
+    bool trayAvailable_;
+};
+
+// Lends a set of services to the application for its own lifetime: the
+// windows made meanwhile receive them, and handlers' errors go to its box.
+class ServicesInUse {
+public:
+    explicit ServicesInUse(TServices &services) : before_(Application->LendServices(&services)) {}
+    ~ServicesInUse() { Application->LendServices(before_); }
+    ServicesInUse(const ServicesInUse &) = delete;
+    ServicesInUse &operator=(const ServicesInUse &) = delete;
+
+private:
+    TServices *before_;
 };

@@ -39,10 +39,11 @@ using Window = InfoWindow;
 
 // One window of each kind, without an owner.
 struct ThreeWindows {
-    RecordingShell shell;
+    FakeServices services;
+    RecordingShell &shell = services.shell;
     TForm2 notes{nullptr};
-    TForm3 about{nullptr, shell};
-    TForm4 contribution{nullptr, shell};
+    TForm3 about{nullptr, services};
+    TForm4 contribution{nullptr, services};
 };
 
 // The button that closes the window in the global.
@@ -202,27 +203,9 @@ void ExpectEveryTextShownInFull(const QWidget &client) {
 
 // A main window over fakes: the owner the menu commands open the windows over.
 struct MainWindow {
-    MainWindow() {
-        MainWindowServices services;
-        services.memoryStatus = [this](MEMORYSTATUS &status) {
-            memory.Fill(status);
-        };
-        services.notificationArea = [] {
-            return std::make_unique<FakeNotificationArea>();
-        };
-        services.sound = &sound;
-        services.shell = &shell;
-        services.heap = &heap;
-        services.endProgram = [](int /*status*/) {
-        };
-        window = std::make_unique<TForm1>(std::move(services));
-    }
-
-    FakeMemory memory;
-    CountingSound sound;
-    RecordingShell shell;
-    GatedHeap heap;
-    std::unique_ptr<TForm1> window;
+    FakeServices services;
+    RecordingShell &shell = services.shell;
+    std::unique_ptr<TForm1> window = std::make_unique<TForm1>(services, [](int /*status*/) {});
 };
 
 // --- The information windows as designed, read from each window's own table
@@ -277,8 +260,8 @@ std::vector<Designed> Design(const TForm &form) {
 // One information window without an owner, and its controls as designed.
 struct DesignedWindow {
     explicit DesignedWindow(Window window)
-        : form(CreateInfoWindow(window, nullptr, shell)), design(Design(*form)) {}
-    RecordingShell shell;
+        : form(CreateInfoWindow(window, nullptr, services)), design(Design(*form)) {}
+    FakeServices services;
     const std::unique_ptr<TForm> form;
     const std::vector<Designed> design;
 };
@@ -516,8 +499,8 @@ private slots:
         QFETCH(Window, window);
         QFETCH(int, type);
         QFETCH(bool, tooltips);
-        RecordingShell shell;
-        const std::unique_ptr<TForm> form(CreateInfoWindow(window, nullptr, shell));
+        FakeServices services;
+        const std::unique_ptr<TForm> form(CreateInfoWindow(window, nullptr, services));
         const QWidget &dialog = *QtWindow(*form);
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         const Qt::WindowFlags flags = dialog.windowFlags();
@@ -540,15 +523,15 @@ private slots:
     void everyTextShownInFull_data() { AddWindowRows(); }
     void everyTextShownInFull() {
         QFETCH(Window, window);
-        RecordingShell shell;
-        const std::unique_ptr<TForm> form(CreateInfoWindow(window, nullptr, shell));
+        FakeServices services;
+        const std::unique_ptr<TForm> form(CreateInfoWindow(window, nullptr, services));
         ExpectEveryTextShownInFull(*ClientArea(*form));
     }
 
     void continuationsFollowTheirSentence() {
-        RecordingShell shell;
+        FakeServices services;
         TForm2 notes(nullptr);
-        TForm4 contribution(nullptr, shell);
+        TForm4 contribution(nullptr, services);
 
         // StaticText8 on the line after the last line of StaticText7.
         const QList<Line> sentence = LaidOutLines(ShownText(*notes.StaticText7));
@@ -596,7 +579,7 @@ private slots:
         MainWindow main; // lends its frame before the window has one of its own
         main.window->Show();
         QVERIFY(QTest::qWaitForWindowExposed(QtWindow(*main.window)));
-        const std::unique_ptr<TForm> form(CreateInfoWindow(window, main.window.get(), main.shell));
+        const std::unique_ptr<TForm> form(CreateInfoWindow(window, main.window.get(), main.services));
         QWidget &dialog = *QtWindow(*form);
         const QRect area = QGuiApplication::primaryScreen()->geometry();
         for (int shown = 0; shown < 2; ++shown) {
@@ -628,7 +611,7 @@ private slots:
         TForm1 &owner = *main.window;
         owner.Show();
         for (int opening = 0; opening < 2; ++opening) {
-            TForm &form = *CreateInfoWindow(window, &owner, main.shell);
+            TForm &form = *CreateInfoWindow(window, &owner, main.services);
             const QPointer<QWidget> guard(QtWindow(form));
             QWidget *const close = CloseButton(window);
             bool wasOpen = false;
@@ -665,7 +648,7 @@ private slots:
     void goesWithTheMainWindow() {
         QFETCH(Window, window);
         auto main = std::make_unique<MainWindow>();
-        TForm &form = *CreateInfoWindow(window, main->window.get(), main->shell);
+        TForm &form = *CreateInfoWindow(window, main->window.get(), main->services);
         const QPointer<QWidget> guard(QtWindow(form));
         form.Show();
         QCOMPARE(GlobalInfoWindow(window), &form);
@@ -675,8 +658,8 @@ private slots:
     }
 
     void usageNotesStayOnTopWhileTheProgramIsActive() {
-        RecordingShell shell;
-        TForm &form = *CreateInfoWindow(Window::Notes, nullptr, shell);
+        FakeServices services;
+        TForm &form = *CreateInfoWindow(Window::Notes, nullptr, services);
         QWidget *const dialog = QtWindow(form);
         RunModal(form, [dialog] {
             QWindow *const native = dialog->windowHandle();

@@ -191,7 +191,8 @@ private slots:
         QFETCH(bool, inTray);
         QFETCH(int, quits);
         TrayFixture f;
-        const ErrorBoxInUse standardBox(Application->Widgets().StandardErrorBox());
+        const auto desktop = Application->Widgets().CreateServices(); // the box on screen
+        const ServicesInUse desktopInUse(*desktop);
         const QuitCounter counter;
         InTheEventLoop([&f, inTray] {
             if (inTray) {

@@ -194,9 +194,11 @@ TEST(PassRun, AFailingEndHandlerStillReleasesTheWorker) {
         throw std::runtime_error("end handler failed");
     };
     f.pass->Start(kOneMegabyte, f.heap);
-    // Without an application the failure reaches the loop that ran the call;
-    // the fixture then sees the worker free itself.
-    EXPECT_THROW(f.loop.RunUntil([&] { return ended; }), std::runtime_error);
+    // Without an application the failure is written to standard error, as
+    // with one it goes to the error box, and the loop goes on.
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(f.loop.RunUntil([&] { return ended; }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "end handler failed\n");
     EXPECT_FALSE(f.pass->Running());
 }
 

@@ -1,5 +1,6 @@
 // The class library's own logic over a widget set that records what its peers
 // are told: no toolkit, so it runs everywhere the parts without windows do.
+#include "tests/support/RecordingWidgetSet.h"
 #include "tests/support/WindowFakes.h"
 #include "vcl/Components.h"
 #include "vcl/Controls.h"
@@ -19,212 +20,6 @@
 
 namespace {
 
-// Every control's peer: shows nothing.
-class RecordingControl : public virtual TControlPeer {
-public:
-    void SetBounds(const TRect & /*bounds*/) override {}
-    void SetEnabled(bool /*enabled*/) override {}
-    void SetVisible(bool /*visible*/) override {}
-    void SetHint(const std::string & /*hint*/) override {}
-    void SetFont(const TFontLook & /*look*/) override {}
-    void SetCursor(TCursor /*cursor*/) override {}
-    void SetFocus() override {}
-    void Repaint() override {}
-    void SetAccessibleName(const std::string & /*name*/) override {}
-    void PresentAsLink() override {}
-    void PresentAsDecoration() override {}
-};
-
-class RecordingText final : public RecordingControl, public TTextPeer {
-public:
-    void SetCaption(const std::string &caption) override { caption_ = caption; }
-    // Six pixels a character, thirteen high.
-    [[nodiscard]] TSize TextExtent() const override { return {static_cast<int>(caption_.size()) * 6, 13}; }
-    [[nodiscard]] TTextTail LastLine() const override { return {}; }
-
-private:
-    std::string caption_;
-};
-
-class RecordingGroupBox final : public RecordingControl, public TGroupBoxPeer {
-public:
-    void SetCaption(const std::string & /*caption*/) override {}
-};
-
-class RecordingBevel final : public RecordingControl, public TBevelPeer {};
-
-class RecordingButton final : public RecordingControl, public TButtonPeer {
-public:
-    void SetCaption(const std::string & /*caption*/) override {}
-    void SetDefault(bool /*isDefault*/) override {}
-};
-
-class RecordingRadioButton final : public RecordingControl, public TRadioButtonPeer {
-public:
-    void SetCaption(const std::string & /*caption*/) override {}
-    void SetChecked(bool checked) override { shownChecked = checked; }
-    void SetTabStop(bool /*tabStop*/) override {}
-    bool shownChecked = false;
-};
-
-class RecordingTrackBar final : public RecordingControl, public TTrackBarPeer {
-public:
-    void SetRange(int /*min*/, int /*max*/) override {}
-    void SetPosition(int position) override { shownPosition = position; }
-    void SetFrequency(int /*frequency*/) override {}
-    void SetSteps(int /*lineSize*/, int /*pageSize*/) override {}
-    int shownPosition = 0;
-};
-
-class RecordingImage final : public RecordingControl, public TImagePeer {
-public:
-    void SetPicture(const char * /*picture*/) override {}
-    [[nodiscard]] TSize PictureSize() const override { return {32, 32}; }
-};
-
-// Records the progress it was told each time it was to be drawn again.
-class RecordingGauge final : public RecordingControl, public TGaugePeer {
-public:
-    void SetState(int progress, TColor foreColor) override {
-        drawn.push_back(progress);
-        colour = foreColor;
-    }
-    std::vector<int> drawn;
-    TColor colour = clBlack;
-};
-
-class RecordingForm final : public TFormPeer {
-public:
-    explicit RecordingForm(TForm &form) : form_(form) {}
-    void SetCaption(const std::string & /*caption*/) override {}
-    void SetIcon(std::span<const char *const> /*drawings*/) override {}
-    void SetIcon(const TImageList & /*images*/, int /*index*/) override {}
-    void Show() override { visible_ = true; }
-    void Hide() override { visible_ = false; }
-    void Close() override {
-        visible_ = false;
-        form_.Closed();
-    }
-    void ShowModal() override { Show(); }
-    [[nodiscard]] bool Visible() const override { return visible_; }
-    void Restore() override { visible_ = true; }
-    void SetStayOnTopWhileActive(bool /*stayOnTop*/) override {}
-    [[nodiscard]] TControl *FocusedControl() const override { return nullptr; }
-
-private:
-    TForm &form_;
-    bool visible_ = false;
-};
-
-class NoMenu final : public TMenuPeer {
-public:
-    std::unique_ptr<TMenuItemPeer> AddItem(TMenuItem & /*item*/, TMenuItemPeer * /*under*/,
-                                           bool /*opensSubmenu*/) override {
-        return nullptr;
-    }
-    void Popup(TPoint at) override { poppedUpAt.push_back(at); }
-    std::vector<TPoint> poppedUpAt;
-};
-
-class NoTimer final : public TTimerPeer {
-public:
-    void Start(int /*intervalMs*/) override {}
-    void Stop() override {}
-};
-
-class NoImages final : public TImageListPeer {
-public:
-    void Add(const char * /*picture*/, const char * /*largeDrawing*/) override {}
-};
-
-// Posted calls wait in a queue until the test runs them, as an event loop would.
-class RecordingWidgetSet final : public TWidgetSet {
-public:
-    std::unique_ptr<TFormPeer> CreateForm(TForm &form, const TFormDesign & /*design*/,
-                                          TForm * /*owner*/) override {
-        return std::make_unique<RecordingForm>(form);
-    }
-    std::unique_ptr<TTextPeer> CreateLabel(TLabel & /*label*/, TForm & /*form*/, TControl * /*parent*/,
-                                           bool /*wordWrap*/) override {
-        return std::make_unique<RecordingText>();
-    }
-    std::unique_ptr<TTextPeer> CreateStaticText(TStaticText & /*text*/, TForm & /*form*/,
-                                                TControl * /*parent*/, bool /*wordWrap*/) override {
-        return std::make_unique<RecordingText>();
-    }
-    std::unique_ptr<TGroupBoxPeer> CreateGroupBox(TGroupBox & /*group*/, TForm & /*form*/,
-                                                  TControl * /*parent*/) override {
-        return std::make_unique<RecordingGroupBox>();
-    }
-    std::unique_ptr<TBevelPeer> CreateBevel(TBevel & /*bevel*/, TForm & /*form*/,
-                                            TControl * /*parent*/) override {
-        return std::make_unique<RecordingBevel>();
-    }
-    std::unique_ptr<TButtonPeer> CreateButton(TButton & /*button*/, TForm & /*form*/,
-                                              TControl * /*parent*/) override {
-        return std::make_unique<RecordingButton>();
-    }
-    std::unique_ptr<TRadioButtonPeer> CreateRadioButton(TRadioButton & /*radio*/, TForm & /*form*/,
-                                                        TControl * /*parent*/) override {
-        auto peer = std::make_unique<RecordingRadioButton>();
-        radios.push_back(peer.get());
-        return peer;
-    }
-    std::unique_ptr<TTrackBarPeer> CreateTrackBar(TTrackBar & /*slider*/, TForm & /*form*/,
-                                                  TControl * /*parent*/) override {
-        auto peer = std::make_unique<RecordingTrackBar>();
-        lastTrackBar = peer.get();
-        return peer;
-    }
-    std::unique_ptr<TImagePeer> CreateImage(TImage & /*image*/, TForm & /*form*/,
-                                            TControl * /*parent*/) override {
-        return std::make_unique<RecordingImage>();
-    }
-    std::unique_ptr<TGaugePeer> CreateGauge(TCGauge & /*gauge*/, TForm & /*form*/,
-                                            TControl * /*parent*/) override {
-        auto peer = std::make_unique<RecordingGauge>();
-        lastGauge = peer.get();
-        return peer;
-    }
-    std::unique_ptr<TMenuPeer> CreateMenu(TForm & /*form*/, bool /*popup*/) override {
-        auto menu = std::make_unique<NoMenu>();
-        lastMenu = menu.get();
-        return menu;
-    }
-    std::unique_ptr<TTimerPeer> CreateTimer(std::function<void()> /*tick*/) override {
-        return std::make_unique<NoTimer>();
-    }
-    std::unique_ptr<TImageListPeer> CreateImageList() override { return std::make_unique<NoImages>(); }
-    std::unique_ptr<NotificationArea> CreateNotificationArea() override { return nullptr; }
-    ErrorBox &StandardErrorBox() override { return errors; }
-    ShellOpener &Shell() override { return shell; }
-    ExclamationSound &Sound() override { return sound; }
-    DiagnosticLog &Log() override { return log; }
-    int Run() override { return 0; }
-    void SetTitle(const std::string & /*title*/) override {}
-    void SetDesktopFileName(const std::string & /*id*/) override {}
-    void SetIcon(std::span<const char *const> /*drawings*/) override {}
-    void Post(std::function<void()> call) override { posted.push_back(std::move(call)); }
-
-    void RunPosted() {
-        while (!posted.empty()) {
-            auto call = std::move(posted.front());
-            posted.pop_front();
-            call();
-        }
-    }
-
-    RecordingGauge *lastGauge = nullptr;
-    RecordingTrackBar *lastTrackBar = nullptr;
-    std::vector<RecordingRadioButton *> radios;
-    std::deque<std::function<void()>> posted;
-    NoMenu *lastMenu = nullptr;
-    RecordingErrorBox errors;
-    RecordingShell shell;
-    CountingSound sound;
-    RecordingLog log;
-};
-
 class Window final : public TForm {
 public:
     explicit Window(TForm *owner = nullptr, bool *destroyed = nullptr)
@@ -243,6 +38,7 @@ class Vcl : public testing::Test {
 protected:
     Vcl() : application_(std::make_unique<RecordingWidgetSet>()) {}
     RecordingWidgetSet &Widgets() { return static_cast<RecordingWidgetSet &>(application_.Widgets()); }
+    FakeServices &Services() { return static_cast<FakeServices &>(application_.Services()); }
 
 private:
     TApplication application_;
@@ -259,7 +55,7 @@ TEST_F(Vcl, HandlerErrorsGoToTheErrorBoxAndNoFurther) {
     EXPECT_NO_THROW(button->Click());
     EXPECT_NO_THROW(button->Click());
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(Widgets().errors.messages, (std::vector<std::string>{"Out of paper", "Out of paper"}));
+    EXPECT_EQ(Services().errors.messages, (std::vector<std::string>{"Out of paper", "Out of paper"}));
 }
 
 TEST_F(Vcl, AReleasedWindowGoesOnceTheEventIsOverAndItsOwnerNoLongerHasIt) {
@@ -480,7 +276,7 @@ TEST_F(Vcl, AWindowLeavesTheScreenOnlyOnceItsIconHasAPlace) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Widgets().errors.messages.clear();
+        Services().errors.messages.clear();
         WaitingTray waiting;
         auto [window, host, tray] = waiting.Parts();
         tray.SetVisible(true);
@@ -494,7 +290,7 @@ TEST_F(Vcl, AWindowLeavesTheScreenOnlyOnceItsIconHasAPlace) {
         host.Answer(c.placed);
         EXPECT_EQ(window.Visible(), c.windowShownAfter);
         EXPECT_EQ(tray.Visible(), c.iconShownAfter);
-        EXPECT_EQ(Widgets().errors.messages, c.errors);
+        EXPECT_EQ(Services().errors.messages, c.errors);
         host.answersLater = false; // a second try goes through
         tray.SetVisible(true);
         EXPECT_TRUE(host.shown);
@@ -506,7 +302,7 @@ TEST_F(Vcl, AWindowLeavesTheScreenOnlyOnceItsIconHasAPlace) {
 TEST_F(Vcl, ALateAnswerAfterTheIconWasGivenUpChangesNothing) {
     for (const bool hostLost : {false, true}) {
         SCOPED_TRACE(hostLost ? "host lost" : "icon hidden");
-        Widgets().errors.messages.clear();
+        Services().errors.messages.clear();
         WaitingTray waiting;
         auto [window, host, tray] = waiting.Parts();
         tray.SetVisible(true);
@@ -521,7 +317,7 @@ TEST_F(Vcl, ALateAnswerAfterTheIconWasGivenUpChangesNothing) {
             host.Answer(placed);
             EXPECT_TRUE(window.Visible());
             EXPECT_FALSE(tray.Visible());
-            EXPECT_TRUE(Widgets().errors.messages.empty());
+            EXPECT_TRUE(Services().errors.messages.empty());
         }
     }
 }

@@ -157,8 +157,8 @@ TEST_F(Windows, AnnotatedNamesAndRolesAreRead) {
     if (!support.annotations) {
         GTEST_SKIP() << "this system's annotation service applies no annotation";
     }
-    auto *about = new TForm3(window.get(), shell);
-    auto *contribution = new TForm4(window.get(), shell);
+    auto *about = new TForm3(window.get(), services);
+    auto *contribution = new TForm4(window.get(), services);
     ExpectSpoken(
         support,
         {

@@ -357,7 +357,7 @@ TEST(Application, ErrorBoxShowsTheMessageWithItsFullStopUnderTheTitle) {
     auto form = MakeForm();
     form->Show();
     auto seen = std::async(std::launch::async, [&] { return AnswerErrorBox(kTestTitle, nullptr); });
-    Application->Errors().Show("Cannot Create System Shell Notification Icon");
+    Application->Services().Errors().Show("Cannot Create System Shell Notification Icon");
     const ErrorBoxSeen box = seen.get();
     ASSERT_TRUE(box.found);
     EXPECT_EQ(box.caption, kTestTitle);
@@ -410,7 +410,7 @@ TEST(NotificationArea, AddsModifiesAndDeletesTheShellIcon) {
     auto *images = form->Own<TImageList>();
     images->Add("level-0-grey", "module-grey-32");
     images->Add("level-2-red", "module-red-32");
-    auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
+    auto *tray = form->Own<TTrayIcon>(*form, Application->Services().CreateNotificationArea());
     tray->SetIcons(images);
     tray->SetIconIndex(0); // not shown: nothing goes to the shell
 
@@ -471,7 +471,7 @@ TEST(NotificationArea, RefusedIconIsReportedAndTheWindowStays) {
     ASSERT_TRUE(taskbar.Found());
     auto form = MakeForm();
     form->Show();
-    auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
+    auto *tray = form->Own<TTrayIcon>(*form, Application->Services().CreateNotificationArea());
     ErrorBoxWatch box;
     tray->SetVisible(true);
     tray->Minimize();
@@ -493,7 +493,7 @@ TEST(NotificationArea, StuckTaskbarHoldsNeitherTheWindowNorItsMessages) {
     ASSERT_TRUE(taskbar.Found());
     auto form = MakeForm();
     form->Show();
-    auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
+    auto *tray = form->Own<TTrayIcon>(*form, Application->Services().CreateNotificationArea());
     taskbar.Hold();
     const auto asked = std::chrono::steady_clock::now();
     tray->SetVisible(true);
@@ -541,7 +541,7 @@ TEST(NotificationArea, SlowTaskbarTakesTheIconLate) {
     ASSERT_TRUE(taskbar.Found());
     auto form = MakeForm();
     form->Show();
-    auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
+    auto *tray = form->Own<TTrayIcon>(*form, Application->Services().CreateNotificationArea());
     // An error box, should one come, is answered and counted.
     std::atomic<bool> over{false};
     auto errorBox = std::async(std::launch::async, [&over] {
@@ -579,7 +579,7 @@ TEST(NotificationArea, IconLeavesAStuckTaskbarWithoutWaitingForIt) {
         ASSERT_TRUE(taskbar.Found());
         auto form = MakeForm();
         form->Show();
-        auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
+        auto *tray = form->Own<TTrayIcon>(*form, Application->Services().CreateNotificationArea());
         tray->SetVisible(true);
         tray->Minimize();
         ASSERT_TRUE(PumpUntil([&] { return !form->Visible(); }));
@@ -604,7 +604,7 @@ TEST(NotificationArea, NewTaskbarBringsTheWindowBack) {
         ASSERT_TRUE(taskbar.Found());
         auto form = MakeForm();
         form->Show();
-        auto *tray = form->Own<TTrayIcon>(*form, Application->Widgets().CreateNotificationArea());
+        auto *tray = form->Own<TTrayIcon>(*form, Application->Services().CreateNotificationArea());
         if (!placed) {
             taskbar.Hold();
         }
@@ -630,7 +630,7 @@ TEST(NotificationArea, MouseOnTheIconIsReportedAsItsGesture) {
     TestTaskbar taskbar;
     ASSERT_TRUE(taskbar.Found());
     auto form = MakeForm();
-    auto area = Application->Widgets().CreateNotificationArea();
+    auto area = Application->Services().CreateNotificationArea();
     std::vector<NotificationArea::Gesture> gestures;
     area->OnGesture = [&](NotificationArea::Gesture gesture, TPoint) {
         gestures.push_back(gesture);
@@ -657,7 +657,7 @@ TEST(Services, ShellOpensTheAddressWithTheCommandOfItsScheme) {
     const RecordingUrlScheme scheme("x-brevora-test");
     auto form = MakeForm();
     const std::string address = "x-brevora-test://corvane.example/a%20b?free=10&total=20#mb";
-    Application->Widgets().Shell().Open(address, form.get());
+    Application->Services().Shell().Open(address, form.get());
     EXPECT_EQ(scheme.Opened(), address);
 }
 
@@ -670,9 +670,9 @@ TEST(Services, ShellAndSoundReturnWhileAWindowOfTheDesktopIsStuck) {
     auto form = MakeForm();
     const std::string address = "x-brevora-dde://corvane.example/a%20b?free=10&total=20#mb";
     stuckWindow.Hold();
-    Application->Widgets().Shell().Open(address, form.get());
-    Application->Widgets().Sound().Play();
-    Application->Widgets().Sound().Play();
+    Application->Services().Shell().Open(address, form.get());
+    Application->Services().Sound().Play();
+    Application->Services().Sound().Play();
     EXPECT_TRUE(stuckWindow.Stuck()) << "waited for the stuck window";
     stuckWindow.Release();
     EXPECT_EQ(scheme.Opened(), address);
@@ -726,13 +726,13 @@ private:
 TEST(Services, DiagnosticLogReturnsWhileADebugOutputViewerHangs) {
     DebugOutputViewer viewer;
     ASSERT_TRUE(viewer.Made());
-    Application->Widgets().Log().Write("pass: asked for 10 bytes");
+    Application->Services().Log().Write("pass: asked for 10 bytes");
     EXPECT_TRUE(viewer.ReadUntil("pass: asked for 10 bytes\n")) << "the line was written here and given up";
 }
 
 // The speaker cannot be heard here: playing returns, without an error.
 TEST(Services, ExclamationSoundPlays) {
-    EXPECT_NO_THROW(Application->Widgets().Sound().Play());
+    EXPECT_NO_THROW(Application->Services().Sound().Play());
 }
 
 } // namespace

@@ -100,12 +100,12 @@ std::span<const ControlRow<TForm3>> TForm3::ControlTable() {
     return kControls;
 }
 
-TForm3::TForm3(TForm *owner, ShellOpener &shell)
+TForm3::TForm3(TForm *owner, TServices &services)
     : TForm(owner, {.ClientWidth = 411,
                     .ClientHeight = 283,
                     .BorderStyle = TBorderStyle::DialogWithMinimize,
                     .Position = TPosition::DesktopCenter}),
-      shell_(shell) {
+      services_(services) {
     SetCaption(kCaption);
     BuildControls(*this, ControlTable());
 
@@ -136,11 +136,11 @@ void TForm3::Button1Click(TObject * /*Sender*/) {
 }
 
 void TForm3::Label7Click(TObject * /*Sender*/) {
-    shell_.Open(kWebsite, this);
+    services_.Shell().Open(kWebsite, this);
 }
 
 void TForm3::Label6Click(TObject * /*Sender*/) {
-    shell_.Open(std::string(kMailScheme) + kContactMail, this);
+    services_.Shell().Open(std::string(kMailScheme) + kContactMail, this);
 }
 
 void TForm3::FormClose(TObject * /*Sender*/) {

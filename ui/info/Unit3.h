@@ -11,7 +11,7 @@
 // rights and a button that opens the contribution window over it.
 class TForm3 : public TForm {
 public:
-    TForm3(TForm *owner, ShellOpener &shell);
+    TForm3(TForm *owner, TServices &services);
     ~TForm3() override;
 
     // Its controls as designed, in creation order.
@@ -37,7 +37,7 @@ public:
     void FormShow(TObject *Sender);
 
 private:
-    ShellOpener &shell_;
+    TServices &services_;
 };
 
 // The about window while one is open; null once it has closed.

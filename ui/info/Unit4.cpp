@@ -91,12 +91,12 @@ std::span<const ControlRow<TForm4>> TForm4::ControlTable() {
     return kControls;
 }
 
-TForm4::TForm4(TForm *owner, ShellOpener &shell)
+TForm4::TForm4(TForm *owner, TServices &services)
     : TForm(owner, {.ClientWidth = 387,
                     .ClientHeight = 275,
                     .BorderStyle = TBorderStyle::Dialog,
                     .Position = TPosition::ScreenCenter}),
-      shell_(shell) {
+      services_(services) {
     SetCaption(kCaption);
     BuildControls(*this, ControlTable());
 
@@ -121,7 +121,8 @@ TForm4::~TForm4() {
 }
 
 void TForm4::Image1Click(TObject * /*Sender*/) {
-    shell_.Open(PaymentAddress({.host = kPaymentHost, .payee = kPayeeMail, .website = kWebsite}), this);
+    services_.Shell().Open(PaymentAddress({.host = kPaymentHost, .payee = kPayeeMail, .website = kWebsite}),
+                           this);
 }
 
 void TForm4::Button1Click(TObject * /*Sender*/) {

@@ -11,7 +11,7 @@
 // the payment page in the web browser.
 class TForm4 : public TForm {
 public:
-    TForm4(TForm *owner, ShellOpener &shell);
+    TForm4(TForm *owner, TServices &services);
     ~TForm4() override;
 
     // Its controls as designed, in creation order.
@@ -34,7 +34,7 @@ public:
     void FormClose(TObject *Sender);
 
 private:
-    ShellOpener &shell_;
+    TServices &services_;
 };
 
 // The contribution window the main window opened last; null once it has
