@@ -4,22 +4,6 @@
 #include "ui/ProgramTexts.h"
 #include "vcl/Forms.h"
 
-#include <cstdlib>
-
-bool DisplayAvailable() {
-#if defined(_WIN32)
-    return true;
-#else
-    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char *value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            return true;
-        }
-    }
-    return false;
-#endif
-}
-
 void IntroduceProgram(TApplication &app) {
     app.SetTitle(kApplicationTitle);
     app.SetDesktopFileName(kDesktopFileName);

@@ -13,6 +13,3 @@ void IntroduceProgram(TApplication &app);
 // Introduces the program, builds the main window over the application's
 // services and runs the event loop; the exit status.
 [[nodiscard]] int RunProgram(TApplication &app);
-
-// True where a windowing system can be reached (or a platform is chosen).
-[[nodiscard]] bool DisplayAvailable();

@@ -1,4 +1,4 @@
-#include "ui/CommandLine.h"
+#include "platform/qt/CommandLine.h"
 
 #include <QCoreApplication>
 
@@ -7,6 +7,12 @@
 #include <vector>
 
 namespace {
+
+const TCommandLineTexts kTexts{.Name = "brevora-lite",
+                               .Version = "1.2.3.4",
+                               .Description = "Frees memory.",
+                               .HelpOption = "Displays this help and exits.",
+                               .VersionOption = "Displays version information and exits."};
 
 struct Case {
     QStringList arguments;
@@ -32,7 +38,7 @@ TEST(CommandLineTest, FindsHelpAndVersionAndLeavesEverythingElseToTheToolkit) {
         {{"brevora-lite", "--help", "--version"}, InformationRequest::Help},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(RequestIn(c.arguments), c.expected) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(RequestIn(c.arguments, kTexts), c.expected) << c.arguments.join(' ').toStdString();
     }
 }
 
@@ -44,14 +50,14 @@ TEST(CommandLineTest, AnswersNameTheProgramAndItsVersion) {
     QCoreApplication::setApplicationName(QStringLiteral("brevora-lite"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3.4"));
 
-    EXPECT_EQ(InformationText(InformationRequest::Version).toStdString(), "brevora-lite 1.2.3.4\n");
-    const QString help = InformationText(InformationRequest::Help);
+    EXPECT_EQ(InformationText(InformationRequest::Version, kTexts).toStdString(), "brevora-lite 1.2.3.4\n");
+    const QString help = InformationText(InformationRequest::Help, kTexts);
     EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: brevora-lite [options]\n"))) << help.toStdString();
-    for (const char *option : {"-h, --help", "-v, --version", "-platform"}) {
+    for (const char *option : {"-h, --help", "-v, --version", "Frees memory.", kTexts.HelpOption}) {
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option << " missing from:\n"
                                                           << help.toStdString();
     }
-    EXPECT_TRUE(InformationText(InformationRequest::None).isEmpty());
+    EXPECT_TRUE(InformationText(InformationRequest::None, kTexts).isEmpty());
 }
 
 } // namespace

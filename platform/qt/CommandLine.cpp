@@ -1,29 +1,23 @@
-#include "ui/CommandLine.h"
-
-#include "ui/InformationOptions.h"
+#include "platform/qt/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
-constexpr const char *kProgramName = "brevora-lite";
-
 struct Parser {
     QCommandLineParser parser;
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Displays this help and exits.")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("Displays version information and exits.")};
+    QCommandLineOption help;
+    QCommandLineOption version;
 
-    Parser() {
-        parser.setApplicationDescription(
-            QStringLiteral("Shows how much physical memory is free and frees memory on request.\n"
-                           "Without options it opens its window. The toolkit's own options, such as\n"
-                           "-platform xcb or -display :1, are accepted as well."));
+    explicit Parser(const TCommandLineTexts &texts)
+        : help({QStringLiteral("h"), QStringLiteral("help")}, QString::fromUtf8(texts.HelpOption)),
+          version({QStringLiteral("v"), QStringLiteral("version")}, QString::fromUtf8(texts.VersionOption)) {
+        parser.setApplicationDescription(QString::fromUtf8(texts.Description));
         // Whole words after one dash are the toolkit's (-platform, -reverse),
         // never a cluster of short options that could spell -v or -h.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -34,8 +28,8 @@ struct Parser {
 
 } // namespace
 
-InformationRequest RequestIn(const QStringList &arguments) {
-    Parser p;
+InformationRequest RequestIn(const QStringList &arguments, const TCommandLineTexts &texts) {
+    Parser p(texts);
     // An unknown option makes parse() report an error, yet the known ones
     // are still recognised; the toolkit deals with the rest later.
     (void)p.parser.parse(arguments);
@@ -48,10 +42,10 @@ InformationRequest RequestIn(const QStringList &arguments) {
     return InformationRequest::None;
 }
 
-QString InformationText(InformationRequest request) {
+QString InformationText(InformationRequest request, const TCommandLineTexts &texts) {
     switch (request) {
     case InformationRequest::Help:
-        return Parser().parser.helpText();
+        return Parser(texts).parser.helpText();
     case InformationRequest::Version:
         return QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
                                              QCoreApplication::applicationVersion());
@@ -61,23 +55,34 @@ QString InformationText(InformationRequest request) {
     return {};
 }
 
-std::optional<int> AnswerInformationOptions(int argc, char **argv) {
+std::optional<int> AnswerInformationOptions(int argc, char **argv, const TCommandLineTexts &texts) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     }
-    const InformationRequest request = RequestIn(arguments);
+    const InformationRequest request = RequestIn(arguments, texts);
     if (request == InformationRequest::None) {
         return std::nullopt;
     }
     // A short-lived application object without a display names the program
     // in the usage line; the arguments stay untouched for the real one.
-    std::string name = kProgramName;
+    std::string name = texts.Name;
     int coreArgc = 1;
     char *coreArgv[] = {name.data(), nullptr};
     const QCoreApplication core(coreArgc, coreArgv);
-    QCoreApplication::setApplicationName(QString::fromLatin1(kProgramName));
-    QCoreApplication::setApplicationVersion(QStringLiteral(BREVORA_VERSION));
-    std::fputs(InformationText(request).toLocal8Bit().constData(), stdout);
+    QCoreApplication::setApplicationName(QString::fromUtf8(texts.Name));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(texts.Version));
+    std::fputs(InformationText(request, texts).toLocal8Bit().constData(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+bool CanStart() {
+    // A display of X11 or Wayland, or a platform plugin chosen by name.
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char *value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
 }
