@@ -2,6 +2,7 @@
 // with the real memory source; and of ComputeStatus alone.
 #include "monitor/Baseline.h"
 #include "monitor/Status.h"
+#include "ui/DesignedLooks.h"
 #include "ui/Unit1.h"
 #include "vcl/Components.h"
 #include "vcl/Forms.h"
@@ -39,6 +40,7 @@ template <class Work> double MedianMicroseconds(int perRound, Work work) {
 int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const auto app = CreateApplication(argc, argv);
+    AskDesignedLook(*app); // as the program does
     TForm1 window;
     window.Timer1->SetEnabled(false);
     window.Show();

@@ -1,10 +1,19 @@
 #include "ui/Program.h"
 
 #include "resources/Pictures.h"
+#include "ui/DesignedLooks.h"
 #include "ui/ProgramTexts.h"
 #include "vcl/Forms.h"
 
+void AskDesignedLook(TApplication &app) {
+    for (const TFaceSubstitute &substitute : kFaceSubstitutes) {
+        app.SubstituteFace(substitute);
+    }
+    app.KeepDesignedLook();
+}
+
 void IntroduceProgram(TApplication &app) {
+    AskDesignedLook(app);
     app.SetTitle(kApplicationTitle);
     app.SetDesktopFileName(kDesktopFileName);
     app.SetIcon(kAppIconPictures);

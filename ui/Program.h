@@ -7,7 +7,8 @@ inline constexpr int kStartupFailureStatus = 1;
 // Exit status when there is no display to show the window on.
 inline constexpr int kNoDisplayStatus = 2;
 
-// Tells the application object the program's title, desktop id and icon.
+// Tells the application object the program's title, desktop id and icon,
+// and asks for the designed look (AskDesignedLook).
 void IntroduceProgram(TApplication &app);
 
 // Introduces the program, builds the main window over the application's

@@ -130,7 +130,8 @@ void EndProgramNow(int status) {
 }
 
 TForm1::TForm1(TServices &services, std::function<void(int)> endProgram)
-    : TForm(nullptr, {.ClientWidth = kClientWidth,
+    : TForm(nullptr, {.Font = kWindowLook,
+                      .ClientWidth = kClientWidth,
                       .ClientHeight = kClientHeight,
                       .BorderStyle = TBorderStyle::Single,
                       .HasMainMenu = true}),

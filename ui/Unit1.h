@@ -2,6 +2,7 @@
 
 #include "monitor/Baseline.h"
 #include "platform/core/MemoryStatus.h"
+#include "ui/DesignedLooks.h"
 #include "vcl/Components.h"
 #include "vcl/Controls.h"
 #include "vcl/FormTable.h"

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 // What an event handler is told it came from.
@@ -45,22 +46,35 @@ struct TRect {
     friend bool operator==(const TRect &, const TRect &) = default;
 };
 
-// Faces as the windows were designed; each back end maps them to installed ones.
-inline constexpr const char *kWindowFontFamily = "MS Sans Serif";
-inline constexpr const char *kArialFamily = "Arial";
-inline constexpr const char *kPapyrusFamily = "Papyrus";
-inline constexpr int kWindowFontPixels = 11; // 8 pt at 96 dpi
-
-// How a control's text is drawn: face, character height in pixels, style and colour.
+// How a control's text is drawn: face, character height in pixels, style and
+// colour. An empty face or no height is its window's (TFormDesign::Font),
+// and a window's is the system's.
 struct TFontLook {
-    const char *Family = kWindowFontFamily;
-    int Pixels = kWindowFontPixels;
+    const char *Family = "";
+    int Pixels = 0;
     bool Bold = false;
     bool Italic = false;
     TColor Color = clWindowText;
 };
 
-inline constexpr TFontLook kWindowLook{};
-inline constexpr TFontLook kWindowBoldLook{.Bold = true};
+// `look` with what it leaves open taken from its window's font.
+[[nodiscard]] constexpr TFontLook InWindowFont(TFontLook look, const TFontLook &window) {
+    if (look.Family == nullptr || *look.Family == '\0') {
+        look.Family = window.Family;
+    }
+    if (look.Pixels == 0) {
+        look.Pixels = window.Pixels;
+    }
+    return look;
+}
+
+// A face the windows were designed in, and the installed ones that may
+// stand in for it where it is missing, narrowed to a width where the
+// stand-ins are wider than the face they stand in for.
+struct TFaceSubstitute {
+    const char *Face = "";
+    std::span<const char *const> StandIns;
+    int WidthPercent = 100;
+};
 
 enum class TCursor { Default, HandPoint };

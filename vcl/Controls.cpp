@@ -8,7 +8,7 @@
 #include <utility>
 
 TControl::TControl(TForm &form, TControl *parent, std::string name)
-    : form_(form), parent_(parent), name_(std::move(name)) {
+    : form_(form), parent_(parent), name_(std::move(name)), font_(form.Font()) {
     form_.controls_.push_back(this);
 }
 
@@ -44,8 +44,8 @@ void TControl::SetHint(const std::string &hint) {
 }
 
 void TControl::SetFont(const TFontLook &look) {
-    font_ = look;
-    peer_->SetFont(look);
+    font_ = InWindowFont(look, form_.Font());
+    peer_->SetFont(font_);
     Refit();
 }
 

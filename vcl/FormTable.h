@@ -23,7 +23,7 @@ template <typename Form> struct ControlRow {
     const char *name;
     TRect box; // an auto-sized text takes only its position
     const char *text = "";
-    TFontLook look = kWindowLook;
+    TFontLook look = {}; // the window's font unless it says otherwise
     const char *hint = nullptr;
     TGroupBox *Form::*parent = nullptr; // null: the form itself
     bool autoSize = false;              // texts only

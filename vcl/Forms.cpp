@@ -186,6 +186,14 @@ void TApplication::SetIcon(std::span<const char *const> drawings) {
     Widgets().SetIcon(drawings);
 }
 
+void TApplication::SubstituteFace(const TFaceSubstitute &substitute) {
+    Widgets().SubstituteFace(substitute);
+}
+
+void TApplication::KeepDesignedLook() {
+    Widgets().KeepDesignedLook();
+}
+
 int TApplication::Run() {
     return Widgets().Run();
 }

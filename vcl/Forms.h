@@ -30,6 +30,8 @@ public:
     [[nodiscard]] int ClientWidth() const { return design_.ClientWidth; }
     [[nodiscard]] int ClientHeight() const { return design_.ClientHeight; }
     [[nodiscard]] TForm *Owner() const { return owner_; }
+    // The font its controls' looks take what they leave open from.
+    [[nodiscard]] const TFontLook &Font() const { return design_.Font; }
 
     // The window's icon: one picture in several drawings, or one of a list.
     void SetIcon(std::span<const char *const> drawings);
@@ -117,6 +119,13 @@ public:
     [[nodiscard]] const std::string &DesktopFileName() const { return desktopFileName_; }
     void SetDesktopFileName(const std::string &id);
     void SetIcon(std::span<const char *const> drawings);
+
+    // How the program wants its windows drawn, before its first window: a
+    // designed face and what may stand in for it where it is missing; and
+    // the designed light colours and style kept whatever the desktop's
+    // scheme, also when it changes while the program runs.
+    void SubstituteFace(const TFaceSubstitute &substitute);
+    void KeepDesignedLook();
 
     // Runs the event loop until the main window closes; the exit status.
     int Run();

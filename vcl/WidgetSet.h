@@ -150,6 +150,7 @@ enum class TPosition {
 };
 
 struct TFormDesign {
+    TFontLook Font = {}; // what its controls' looks leave open
     int ClientWidth = 0;
     int ClientHeight = 0;
     TBorderStyle BorderStyle = TBorderStyle::Single;
@@ -265,6 +266,9 @@ public:
     virtual void SetTitle(const std::string &title) = 0;
     virtual void SetDesktopFileName(const std::string &id) = 0;
     virtual void SetIcon(std::span<const char *const> drawings) = 0;
+    // The program's wishes for its windows' looks (see TApplication).
+    virtual void SubstituteFace(const TFaceSubstitute &substitute) = 0;
+    virtual void KeepDesignedLook() = 0;
 
     // The desktop's real services, for the application to own (see TServices).
     [[nodiscard]] virtual std::unique_ptr<TServices> CreateServices() = 0;

@@ -5,62 +5,63 @@
 #include <QStringList>
 
 namespace {
-constexpr int kWindowFontStretch = 90; // percent
 
-// The installed face that stands for each designed one, found once: asked
-// for a face that is not installed, the toolkit looks up fallback faces
-// before it tries the substitutes, a cost paid at start-up for every look.
-QHash<QString, QString> &InstalledFaces() {
-    static QHash<QString, QString> faces;
+// What the program asked for each designed face: the installed face that
+// stands for it, found once (asked for a face that is not installed, the
+// toolkit looks up fallback faces before it tries the substitutes, a cost
+// paid at start-up for every look), and the width it is drawn at. The
+// toolkit's table of substitutes is one for the process as well.
+struct Substituted {
+    QString face;
+    int widthPercent = 100;
+};
+
+QHash<QString, Substituted> &SubstitutedFaces() {
+    static QHash<QString, Substituted> faces;
     return faces;
 }
 
-void Substitute(const char *designed, const QStringList &substitutes, const QStringList &installed) {
-    const QString family = QString::fromLatin1(designed);
-    QFont::insertSubstitutions(family, substitutes);
+} // namespace
+
+void AddFaceSubstitute(const TFaceSubstitute &substitute) {
+    static const QStringList installed = QFontDatabase::families();
+    const QString family = QString::fromLatin1(substitute.Face);
+    QStringList standIns;
+    for (const char *face : substitute.StandIns) {
+        standIns.append(QString::fromLatin1(face));
+    }
+    QFont::insertSubstitutions(family, standIns);
     QString face = family;
-    for (const QString &candidate : QStringList{family} + substitutes) {
+    for (const QString &candidate : QStringList{family} + standIns) {
         if (installed.contains(candidate, Qt::CaseInsensitive)) {
             face = candidate;
             break;
         }
     }
-    InstalledFaces().insert(family, face);
-}
-} // namespace
-
-void InstallFontSubstitutes() {
-    const QStringList installed = QFontDatabase::families();
-    const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                           QStringLiteral("DejaVu Sans")};
-    Substitute(kWindowFontFamily, sans, installed);
-    Substitute(kArialFamily, sans, installed);
-    Substitute(kPapyrusFamily,
-               {QStringLiteral("Z003"), QStringLiteral("URW Chancery L"), QStringLiteral("TeX Gyre Chorus")},
-               installed);
+    SubstitutedFaces().insert(family, {face, substitute.WidthPercent});
 }
 
 QString InstalledFace(const char *designedFamily) {
     const QString family = QString::fromLatin1(designedFamily);
-    return InstalledFaces().value(family, family);
+    return SubstitutedFaces().value(family, {family}).face;
 }
 
 QFont FontFor(const TFontLook &look) {
-    QFont font(InstalledFace(look.Family));
-    font.setPixelSize(look.Pixels);
+    const bool ownFace = look.Family != nullptr && *look.Family != '\0';
+    QFont font = ownFace ? QFont(InstalledFace(look.Family)) : QFont();
+    if (look.Pixels > 0) {
+        font.setPixelSize(look.Pixels);
+    }
     font.setBold(look.Bold);
     font.setItalic(look.Italic);
     // The windows' texts are the class library's Latin-1, which every face
-    // above covers: no fallback faces to look up, another start-up cost.
+    // asked for covers: no fallback faces to look up, another start-up cost.
     font.setStyleStrategy(QFont::NoFontMerging);
-    // The designed window face is narrower than the sans faces that stand in
-    // for it; fixed boxes were laid out for its widths.
-    if (QLatin1String(look.Family) == QLatin1String(kWindowFontFamily)) {
-        font.setStretch(kWindowFontStretch);
+    if (ownFace) {
+        const int width = SubstitutedFaces().value(QString::fromLatin1(look.Family)).widthPercent;
+        if (width != 100) {
+            font.setStretch(width);
+        }
     }
     return font;
-}
-
-QFont WindowFont() {
-    return FontFor(kWindowLook);
 }

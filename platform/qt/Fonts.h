@@ -3,18 +3,16 @@
 #include "vcl/Classes.h"
 
 #include <QFont>
+#include <QString>
 
-// Maps the designed faces to installed ones of the same kind: a sans face of
-// similar metrics for "MS Sans Serif" and "Arial", a calligraphic one for
-// "Papyrus". Call once, after the application object exists.
-void InstallFontSubstitutes();
+// Maps a designed face to installed ones where it is missing, as the program
+// asks (TApplication::SubstituteFace).
+void AddFaceSubstitute(const TFaceSubstitute &substitute);
 
 // The installed face that stands for a designed family: the family itself
 // when it is installed, else its first installed substitute, else the family.
 [[nodiscard]] QString InstalledFace(const char *designedFamily);
 
-// The face of a designed look, its character height in pixels at 96 dpi.
+// The face of a look, its character height in pixels at 96 dpi; an empty
+// face or no height is the toolkit's own.
 [[nodiscard]] QFont FontFor(const TFontLook &look);
-
-// "MS Sans Serif", 8 pt: the font of every window.
-[[nodiscard]] QFont WindowFont();

@@ -54,7 +54,6 @@ QPoint CentredTopLeft(const QRect &area, const QSize &outer) {
 MainFormWindow::MainFormWindow(TForm &form, const QSize &client) : form_(form), client_(new QWidget(this)) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(WindowFont());
     client_->setFixedSize(client);
     setCentralWidget(client_);
     // Controls are made in stacking order, not in the order they are read.
@@ -127,7 +126,6 @@ void MainFormWindow::closeEvent(QCloseEvent *event) {
 DialogFormWindow::DialogFormWindow(TForm &form, QWidget *owner, Qt::WindowFlags frame, const QSize &client,
                                    CentreOn centreOn)
     : QDialog(owner, frame), form_(form), centreOn_(centreOn) {
-    setFont(WindowFont());
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);

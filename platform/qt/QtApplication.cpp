@@ -32,7 +32,10 @@ QPalette DesignedPalette() {
     return palette;
 }
 
-QtApplication::QtApplication(int &argc, char **argv) : QApplication(argc, argv) {
+QtApplication::QtApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+void QtApplication::KeepDesignedLookFromNowOn() {
+    keepingLook_ = true;
     KeepDesignedLook();
 }
 
@@ -61,7 +64,8 @@ bool QtApplication::notify(QObject *receiver, QEvent *event) {
     // A desktop that changes its scheme or style while the program runs: look
     // again once the toolkit has taken the change in.
     const QEvent::Type type = event->type();
-    if ((type == QEvent::ApplicationPaletteChange || type == QEvent::ThemeChange ||
+    if (keepingLook_ &&
+        (type == QEvent::ApplicationPaletteChange || type == QEvent::ThemeChange ||
          type == QEvent::StyleChange) &&
         !lookCheckPending_) {
         lookCheckPending_ = true;

@@ -5,9 +5,9 @@
 
 // The Qt application object of the program: whatever escapes a handler of
 // the toolkit's own is shown in the program's error box as the last resort,
-// and its windows, menus, tooltips and message boxes keep the designed light
-// look whatever the desktop's colour scheme or style is, also when the
-// desktop changes it while the program runs.
+// and, once the program asks, its windows, menus, tooltips and message boxes
+// keep the designed light look whatever the desktop's colour scheme or style
+// is, also when the desktop changes it while the program runs.
 class QtApplication : public QApplication {
     Q_OBJECT
 public:
@@ -17,10 +17,14 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // Puts back the designed style and palettes now and whenever anything
+    // changes them.
+    void KeepDesignedLookFromNowOn();
     // Puts back the designed style and palettes where anything changed them.
     void KeepDesignedLook();
 
 private:
+    bool keepingLook_ = false;
     bool lookCheckPending_ = false;
 };
 

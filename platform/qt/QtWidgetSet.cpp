@@ -296,6 +296,8 @@ public:
                                            CentreOf(design.Position));
             window_ = dialog_;
         }
+        // Before its controls: they take it unless their look says otherwise.
+        window_->setFont(FontFor(design.Font));
     }
 
     ~QtFormPeer() override { delete window_.data(); }
@@ -533,7 +535,7 @@ private:
 
 class QtWidgetSet final : public TWidgetSet {
 public:
-    QtWidgetSet(int &argc, char **argv) : application_(argc, argv) { InstallFontSubstitutes(); }
+    QtWidgetSet(int &argc, char **argv) : application_(argc, argv) {}
 
     std::unique_ptr<TFormPeer> CreateForm(TForm &form, const TFormDesign &design, TForm *owner) override {
         return std::make_unique<QtFormPeer>(form, design,
@@ -595,6 +597,9 @@ public:
     void SetIcon(std::span<const char *const> drawings) override {
         QApplication::setWindowIcon(IconAtEverySize(drawings));
     }
+
+    void SubstituteFace(const TFaceSubstitute &substitute) override { AddFaceSubstitute(substitute); }
+    void KeepDesignedLook() override { application_.KeepDesignedLookFromNowOn(); }
 
     std::unique_ptr<TServices> CreateServices() override { return CreateDesktopServices(); }
 

@@ -143,6 +143,10 @@ public:
 
     void SetTitle(const std::string &title) override;
     void SetDesktopFileName(const std::string &id) override;
+    // Windows has the designed faces, and its own stand-ins where one is missing.
+    void SubstituteFace(const TFaceSubstitute & /*substitute*/) override {}
+    // The windows are drawn in the system's colours, as Windows programs are.
+    void KeepDesignedLook() override {}
     void SetIcon(std::span<const char *const> drawings) override;
     [[nodiscard]] const std::string &Title() const { return title_; }
     // The program's icon, smallest drawing first; empty until it is set.

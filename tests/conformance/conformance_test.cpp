@@ -552,7 +552,10 @@ TEST_F(MainWindow, AccessKeysActOnTheirControls) {
 class ShowCounter final : public TForm {
 public:
     ShowCounter()
-        : TForm(nullptr, {.ClientWidth = 100, .ClientHeight = 60, .BorderStyle = TBorderStyle::Dialog}) {
+        : TForm(nullptr, {.Font = kWindowLook,
+                          .ClientWidth = 100,
+                          .ClientHeight = 60,
+                          .BorderStyle = TBorderStyle::Dialog}) {
         OnShow = [this](TObject *) {
             ++shows;
             visibleAtShow = Visible();

@@ -4,6 +4,7 @@
 // the live window against the window's own design instead of a copy of it.
 
 #include "vcl/FormTable.h"
+#include "vcl/Forms.h"
 
 #include <variant>
 #include <vector>
@@ -29,7 +30,7 @@ template <typename Form> std::vector<DesignedRow> DesignedRows(const Form &form)
                                 .name = row.name,
                                 .box = row.box,
                                 .autoSize = row.autoSize,
-                                .look = row.look,
+                                .look = InWindowFont(row.look, form.Font()), // as the window draws it
                                 .text = row.text,
                                 .hint = row.hint,
                                 .cursor = row.cursor,

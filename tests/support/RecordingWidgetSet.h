@@ -205,6 +205,8 @@ public:
     int Run() override { return 0; }
     void SetTitle(const std::string & /*title*/) override {}
     void SetDesktopFileName(const std::string & /*id*/) override {}
+    void SubstituteFace(const TFaceSubstitute & /*substitute*/) override {}
+    void KeepDesignedLook() override {}
     void SetIcon(std::span<const char *const> /*drawings*/) override {}
     void Post(std::function<void()> call) override { posted.push_back(std::move(call)); }
 

@@ -20,7 +20,10 @@ namespace {
 class TestForm final : public TForm {
 public:
     TestForm()
-        : TForm(nullptr, {.ClientWidth = 480, .ClientHeight = 300, .BorderStyle = TBorderStyle::Dialog}) {}
+        : TForm(nullptr, {.Font = kWindowLook,
+                          .ClientWidth = 480,
+                          .ClientHeight = 300,
+                          .BorderStyle = TBorderStyle::Dialog}) {}
 };
 
 // A control of a window: its text and box.
@@ -201,6 +204,7 @@ private slots:
 
 int main(int argc, char **argv) {
     const auto app = CreateApplication(argc, argv);
+    AskDesignedLook(*app); // as the program does
     AccessibilityTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPeers.h"
 #include "resources/Pictures.h"
+#include "ui/DesignedLooks.h"
 #include "vcl/Components.h"
 #include "vcl/Forms.h"
 
@@ -233,6 +234,7 @@ int main(int argc, char **argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("QT_QPA_PLATFORMTHEME", "qt6ct");
     const auto app = CreateApplication(argc, argv);
+    AskDesignedLook(*app); // as the program does
     DesignedLookTest test;
     return QTest::qExec(&test, argc, argv);
 }

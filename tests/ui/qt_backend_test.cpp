@@ -80,6 +80,7 @@ private slots:
 
 int main(int argc, char **argv) {
     const auto app = CreateApplication(argc, argv);
+    AskDesignedLook(*app); // as the program does
     QtBackendTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -351,6 +351,7 @@ private slots:
 
 int main(int argc, char **argv) {
     const auto app = CreateApplication(argc, argv);
+    AskDesignedLook(*app); // as the program does
     TrayTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,6 +2,7 @@
 // makes of what the class library asks, read off the real windows.
 #include "tests/win32/Win32Testing.h"
 
+#include "ui/DesignedLooks.h"
 #include "vcl/Controls.h"
 #include "vcl/FormTable.h"
 #include "vcl/Menus.h"
@@ -19,7 +20,9 @@ namespace {
 
 class TestForm : public TForm {
 public:
-    explicit TestForm(const TFormDesign &design, TForm *owner = nullptr) : TForm(owner, design) {}
+    // In the program's window font, whatever the design says.
+    explicit TestForm(TFormDesign design, TForm *owner = nullptr)
+        : TForm(owner, (design.Font = kWindowLook, design)) {}
 
     TGroupBox *Group = nullptr;
     TButton *Button = nullptr;

@@ -2,6 +2,7 @@
 
 // What the information windows share.
 
+#include "ui/DesignedLooks.h"
 #include "vcl/Classes.h"
 
 // The title of the usage notes and about windows: Arial 16 pt, bold, navy.

@@ -112,7 +112,8 @@ std::span<const ControlRow<TForm2>> TForm2::ControlTable() {
 }
 
 TForm2::TForm2(TForm *owner)
-    : TForm(owner, {.ClientWidth = 466,
+    : TForm(owner, {.Font = kWindowLook,
+                    .ClientWidth = 466,
                     .ClientHeight = 456,
                     .BorderStyle = TBorderStyle::ToolWindow,
                     .Position = TPosition::DesktopCenter}) {

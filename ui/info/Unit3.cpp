@@ -101,7 +101,8 @@ std::span<const ControlRow<TForm3>> TForm3::ControlTable() {
 }
 
 TForm3::TForm3(TForm *owner, TServices &services)
-    : TForm(owner, {.ClientWidth = 411,
+    : TForm(owner, {.Font = kWindowLook,
+                    .ClientWidth = 411,
                     .ClientHeight = 283,
                     .BorderStyle = TBorderStyle::DialogWithMinimize,
                     .Position = TPosition::DesktopCenter}),

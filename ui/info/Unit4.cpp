@@ -92,7 +92,8 @@ std::span<const ControlRow<TForm4>> TForm4::ControlTable() {
 }
 
 TForm4::TForm4(TForm *owner, TServices &services)
-    : TForm(owner, {.ClientWidth = 387,
+    : TForm(owner, {.Font = kWindowLook,
+                    .ClientWidth = 387,
                     .ClientHeight = 275,
                     .BorderStyle = TBorderStyle::Dialog,
                     .Position = TPosition::ScreenCenter}),
