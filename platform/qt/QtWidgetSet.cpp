@@ -34,6 +34,7 @@
 #include <QSlider>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <optional>
@@ -476,7 +477,23 @@ public:
             active->raise();
             active->activateWindow();
         }
-        popup_->popup(QPoint(at.X, at.Y));
+        const QPoint where(at.X, at.Y);
+        // A window just hidden (the main window gone to the tray) stays the
+        // focus window until the window system's word of it arrives, late on
+        // a busy machine; the toolkit then closes the open menu as if the user
+        // had left the program. A menu closed that way opens once more.
+        const QWindow *focus = QGuiApplication::focusWindow();
+        if (focus != nullptr && !focus->isVisible()) {
+            QObject::connect(
+                popup_.data(), &QMenu::aboutToHide, popup_.data(),
+                [menu = popup_, where] {
+                    if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
+                        QTimer::singleShot(0, menu, [menu, where] { menu->popup(where); });
+                    }
+                },
+                Qt::SingleShotConnection);
+        }
+        popup_->popup(where);
     }
 
 private:

@@ -136,6 +136,28 @@ xdotool key Escape
 wait_until eval '! popup_at' || check_failed "Escape did not close the pop-up menu"
 main_window_shown && check_failed "the pop-up menu brought the window back"
 
+# --- a pop-up menu asked for while the program is held up right after Go to
+# Tray (a busy machine): when it runs again the menu opens and stays. The
+# window it has just hidden still counts as focused until the window system's
+# late word, which must not close the menu. Five rounds: the old program lost
+# the menu in about two of five.
+for round in 1 2 3 4 5; do
+  sni_activate "$ITEM" >/dev/null || check_failed "Activate failed"
+  expect_restored "Activate before the held-up pop-up menu"
+  go_to_tray
+  kill -STOP "$APP"
+  "${ON_BUS[@]}" busctl --user --expect-reply=no call "$(item_bus "$ITEM")" "$(item_path "$ITEM")" \
+    "$SNI_ITEM_INTERFACE" ContextMenu ii 300 200 >/dev/null || check_failed "ContextMenu failed"
+  sleep 1 # the program held up
+  kill -CONT "$APP"
+  wait_until popup_at || check_failed "round $round: the menu asked for while the program was held up never opened"
+  # The focus's late word comes within half a second of running again.
+  sleep 1
+  popup_at || check_failed "round $round: the menu asked for while the program was held up closed by itself"
+  xdotool key Escape
+  wait_until eval '! popup_at' || check_failed "round $round: Escape did not close the pop-up menu"
+done
+
 # --- the panel's own menu, by real clicks: Restore, then Exit ---
 sni_activate "$ITEM" >/dev/null || check_failed "Activate failed"
 expect_restored "Activate after the pop-up menu"
