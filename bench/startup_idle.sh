@@ -60,9 +60,13 @@ to_first_map() {
 }
 
 # The program and the floor in turn, MAP_PAIRS times after one warm-up each;
-# prints the median of the pairs' ratios and the quartiles.
+# prints the median of the pairs' ratios and the quartiles. On an X server of
+# its own with no window manager: one that is handed window after window of
+# clients already gone stops mapping new ones.
 first_map_ratios() {
   local program floor
+  mkdir -p "$WORK/first-map-x"
+  start_x_server_in "$WORK/first-map-x" || return 1
   to_first_map "$PROGRAM" >/dev/null
   to_first_map "$FLOOR" >/dev/null
   for _ in $(seq "$MAP_PAIRS"); do
@@ -70,6 +74,7 @@ first_map_ratios() {
     floor=$(to_first_map "$FLOOR")
     awk -v p="$program" -v f="$floor" 'BEGIN {printf "%.4f\n", p / f}'
   done | sort -n | awk '{a[NR]=$1} END {printf "%.3f %.3f %.3f\n", a[int((NR+1)/2)], a[int(NR/4)+1], a[int(3*NR/4)]}'
+  kill "$X_SERVER"
 }
 
 start_median() {
