@@ -286,24 +286,26 @@ TSize ScreenSize() {
 
 namespace {
 
+struct TooltipSearch {
+    HWND owner;
+    HWND found;
+};
+
+// A callback of its own, not a lambda: 32-bit Windows calls it stdcall.
+BOOL CALLBACK FindOwnedTooltip(HWND window, LPARAM context) {
+    auto &search = *reinterpret_cast<TooltipSearch *>(context);
+    if (GetWindow(window, GW_OWNER) == search.owner &&
+        _stricmp(ClassOf(window).c_str(), TOOLTIPS_CLASSA) == 0) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The tooltip window the back end made for `form`: one of its thread's, owned by it.
 HWND TooltipOf(HWND form) {
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{form, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM context) -> BOOL {
-            auto &found = *reinterpret_cast<Search *>(context);
-            if (GetWindow(window, GW_OWNER) == found.owner &&
-                _stricmp(ClassOf(window).c_str(), TOOLTIPS_CLASSA) == 0) {
-                found.found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TooltipSearch search{form, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindOwnedTooltip, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
