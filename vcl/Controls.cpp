@@ -329,25 +329,27 @@ TGaugeDrawing GaugeDrawing(int progress, TColor foreColor, int innerWidth) {
             .TextOnBar = grey < kMidGrey ? clWhite : clBlack};
 }
 
-std::string StripMnemonic(const std::string &caption) {
-    std::string text;
+TMarkedCaption ReadMarks(const std::string &caption) {
+    TMarkedCaption read;
     for (std::size_t i = 0; i < caption.size(); ++i) {
         if (caption[i] == '&' && i + 1 < caption.size()) {
             ++i;
+            if (caption[i] != '&') {
+                read.Marked.push_back(read.Text.size());
+            }
         }
-        text += caption[i];
+        read.Text += caption[i];
     }
-    return text;
+    return read;
+}
+
+std::string StripMnemonic(const std::string &caption) {
+    return ReadMarks(caption).Text;
 }
 
 char AccessLetterOf(const std::string &caption) {
-    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] == '&') {
-            if (caption[i + 1] != '&') {
-                return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
-            }
-            ++i;
-        }
-    }
-    return 0;
+    const TMarkedCaption read = ReadMarks(caption);
+    return read.Marked.empty()
+               ? '\0'
+               : static_cast<char>(std::tolower(static_cast<unsigned char>(read.Text[read.Marked.front()])));
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 class TForm;
 
@@ -270,6 +271,15 @@ struct TGaugeDrawing {
     TColor TextOnBar;   // over the bar: white on dark colours, black on light ones
 };
 [[nodiscard]] TGaugeDrawing GaugeDrawing(int progress, TColor foreColor, int innerWidth);
+
+// A caption read once for its "&" marks: its text without them ("&&" stands
+// for one "&") and where in that text each marked letter stands, the first
+// being the access letter. Every back end reads captions through this.
+struct TMarkedCaption {
+    std::string Text;
+    std::vector<std::size_t> Marked;
+};
+[[nodiscard]] TMarkedCaption ReadMarks(const std::string &caption);
 
 // The caption without its "&" marks ("&&" stands for one "&").
 [[nodiscard]] std::string StripMnemonic(const std::string &caption);

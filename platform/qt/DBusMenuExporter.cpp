@@ -2,6 +2,7 @@
 
 #include "platform/qt/DBusStructure.h"
 #include "platform/qt/dbusmenuadaptor.h"
+#include "vcl/Controls.h"
 
 #include <QAction>
 #include <QDBusError>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <utility>
 
 QDBusArgument &operator<<(QDBusArgument &argument, const DBusMenuItem &item) {
@@ -84,20 +86,15 @@ constexpr uint kProtocolVersion = 3;
 } // namespace
 
 QString DBusMenuLabel(const QString &caption) {
+    // The class library's "&" marks, as dbusmenu's "_" ones; a plain "_" doubled.
+    const TMarkedCaption read = ReadMarks(caption.toLatin1().toStdString());
     QString label;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        const QChar c = caption.at(i);
-        if (c == QLatin1Char('&') && i + 1 < caption.size()) {
-            ++i;
-            if (caption.at(i) != QLatin1Char('&')) {
-                label += QLatin1Char('_');
-            }
-            label += caption.at(i) == QLatin1Char('_') ? QStringLiteral("__") : QString(caption.at(i));
-        } else if (c == QLatin1Char('_')) {
-            label += QStringLiteral("__");
-        } else {
-            label += c;
+    for (std::size_t i = 0; i < read.Text.size(); ++i) {
+        if (std::find(read.Marked.begin(), read.Marked.end(), i) != read.Marked.end()) {
+            label += QLatin1Char('_');
         }
+        const QChar c = QChar::fromLatin1(read.Text[i]);
+        label += c == QLatin1Char('_') ? QStringLiteral("__") : QString(c);
     }
     return label;
 }

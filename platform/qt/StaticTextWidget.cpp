@@ -4,20 +4,18 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace {
 
-// Rich text with the mnemonic letter underlined.
+// Rich text with the marked letters underlined.
 QString MnemonicHtml(const QString &caption) {
+    const TMarkedCaption read = ReadMarks(caption.toLatin1().toStdString());
     QString html;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
-            ++i;
-            const QString letter = QString(caption[i]).toHtmlEscaped();
-            html += caption[i] == QLatin1Char('&') ? letter
-                                                   : QStringLiteral("<u>") + letter + QStringLiteral("</u>");
-        } else {
-            html += QString(caption[i]).toHtmlEscaped();
-        }
+    for (std::size_t i = 0; i < read.Text.size(); ++i) {
+        const QString letter = QString(QChar::fromLatin1(read.Text[i])).toHtmlEscaped();
+        const bool marked = std::find(read.Marked.begin(), read.Marked.end(), i) != read.Marked.end();
+        html += marked ? QStringLiteral("<u>") + letter + QStringLiteral("</u>") : letter;
     }
     return html;
 }

@@ -151,6 +151,29 @@ TEST_F(Vcl, TheArrowsGoToTheNextEnabledShownButtonOfTheGroupRoundAndRound) {
 }
 
 // Every back end draws the gauge's text this way: readable over either part.
+// One reading of a caption's "&" marks serves the access letter, the text
+// shown and read aloud, and each back end's underlined letters.
+TEST(ReadMarks, TextMarkedLettersAndAccessLetter) {
+    struct Case {
+        const char *caption;
+        const char *text;
+        std::vector<std::size_t> marked;
+        char accessLetter;
+    };
+    const Case cases[] = {
+        {"E&xit", "Exit", {1}, 'x'}, {"&Restore", "Restore", {0}, 'r'}, {"A && B", "A & B", {}, '\0'},
+        {"a&&&b", "a&b", {2}, 'b'},  {"end&", "end&", {}, '\0'},        {"&One &two", "One two", {0, 4}, 'o'},
+        {"", "", {}, '\0'},
+    };
+    for (const Case &c : cases) {
+        const TMarkedCaption read = ReadMarks(c.caption);
+        EXPECT_EQ(read.Text, c.text) << c.caption;
+        EXPECT_EQ(read.Marked, c.marked) << c.caption;
+        EXPECT_EQ(StripMnemonic(c.caption), c.text) << c.caption;
+        EXPECT_EQ(AccessLetterOf(c.caption), c.accessLetter) << c.caption;
+    }
+}
+
 TEST(GaugeDrawing, TextStandsOutOverBothParts) {
     struct Case {
         TColor bar;
