@@ -100,6 +100,7 @@ run_again_if_host_crashes() {
   E2E_ATTEMPT=1 "$0" "$@" || status=$?
   if ((status == HOST_CRASHED)); then
     echo "the desktop shell crashed or failed by itself: the test runs once more" >&2
+    status=0
     E2E_ATTEMPT=2 "$0" "$@" || status=$?
     ((status != HOST_CRASHED)) || status=1
   fi
