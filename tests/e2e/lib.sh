@@ -62,9 +62,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A desktop shell the test runs, which may end by itself (GNOME Shell 43 has
-# been seen to crash on a busy two-core machine), and its log; set by the
-# test. A failure once it has crashed is the desktop's, not the program's:
+# A desktop shell the test runs, which may end by itself (GNOME Shell 43 and
+# plasmashell have been seen to crash on a busy two-core machine), and its
+# log; set by the test. A failure once it has crashed is the desktop's, not the program's:
 # the test ends with HOST_CRASHED, and run_again_if_host_crashes runs it once
 # more.
 HOST_PROCESS="" HOST_LOG=""

@@ -7,7 +7,10 @@ BIN=${1:?path of brevora-lite}
 FAKE_INPUT_CLIENT=${2:?path of brevora-fake-input}
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
+run_again_if_host_crashes "$@"
 start_plasma_session "$FAKE_INPUT_CLIENT"
+HOST_PROCESS=$PLASMA HOST_LOG=$WORK/plasmashell.log
+BEFORE_CLEANUP+=('cp "$WORK/plasmashell.log" "$ARTIFACTS/"')
 PROGRAM=$(binary_for_session "$BIN")
 
 HOST=kde
