@@ -48,7 +48,9 @@ QString InstalledFace(const char *designedFamily) {
 
 QFont FontFor(const TFontLook &look) {
     const bool ownFace = look.Family != nullptr && *look.Family != '\0';
-    QFont font = ownFace ? QFont(InstalledFace(look.Family)) : QFont();
+    const QString family = ownFace ? QString::fromLatin1(look.Family) : QString();
+    const Substituted substituted = SubstitutedFaces().value(family, {family});
+    QFont font = ownFace ? QFont(substituted.face) : QFont();
     if (look.Pixels > 0) {
         font.setPixelSize(look.Pixels);
     }
@@ -57,11 +59,8 @@ QFont FontFor(const TFontLook &look) {
     // The windows' texts are the class library's Latin-1, which every face
     // asked for covers: no fallback faces to look up, another start-up cost.
     font.setStyleStrategy(QFont::NoFontMerging);
-    if (ownFace) {
-        const int width = SubstitutedFaces().value(QString::fromLatin1(look.Family)).widthPercent;
-        if (width != 100) {
-            font.setStretch(width);
-        }
+    if (ownFace && substituted.widthPercent != 100) {
+        font.setStretch(substituted.widthPercent);
     }
     return font;
 }

@@ -37,7 +37,6 @@
 #include <QWindow>
 
 #include <cmath>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -313,27 +312,16 @@ public:
         window_->setWindowTitle(Latin1(caption));
         window_->setWindowIconText(Latin1(caption));
     }
-    // Made at Show(): a window that takes another icon before it is shown
-    // (the main window takes its level's at its first refresh) never needs
-    // its designed one.
     void SetIcon(std::span<const char *const> drawings) override {
-        designedIcon_.assign(drawings.begin(), drawings.end());
-        if (window_->testAttribute(Qt::WA_WState_Created)) {
-            SetDesignedIcon();
-        }
+        window_->setWindowIcon(IconAtEverySize(drawings));
     }
     void SetIcon(const TImageList &images, int index) override {
-        designedIcon_.clear();
         window_->setWindowIcon(QtIcon(&images, index));
     }
-    void Show() override {
-        SetDesignedIcon();
-        window_->show();
-    }
+    void Show() override { window_->show(); }
     void Hide() override { window_->hide(); }
     void Close() override { window_->close(); }
     void ShowModal() override {
-        SetDesignedIcon();
         if (dialog_ != nullptr) {
             dialog_->exec();
         } else {
@@ -342,7 +330,6 @@ public:
     }
     [[nodiscard]] bool Visible() const override { return window_->isVisible(); }
     void Restore() override {
-        SetDesignedIcon();
         if (window_->isHidden() || window_->isMinimized()) {
             window_->showNormal();
         }
@@ -365,13 +352,6 @@ public:
     }
 
 private:
-    void SetDesignedIcon() {
-        if (!designedIcon_.empty()) {
-            window_->setWindowIcon(IconAtEverySize(designedIcon_));
-            designedIcon_.clear();
-        }
-    }
-
     static Qt::WindowFlags FrameOf(TBorderStyle style) {
         constexpr Qt::WindowFlags kCaption =
             Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -403,7 +383,6 @@ private:
     QPointer<QWidget> window_;
     QPointer<MainFormWindow> main_;
     QPointer<DialogFormWindow> dialog_;
-    std::vector<const char *> designedIcon_; // its pictures, until it is made; see SetIcon
 };
 
 QtFormPeer &PeerOf(const TForm &form) {
@@ -518,34 +497,21 @@ private:
 class QtImageListPeer final : public TImageListPeer {
 public:
     void Add(const char *picture, const char *largeDrawing) override {
-        entries_.push_back(
-            {.picture = picture, .largeDrawing = largeDrawing != nullptr ? largeDrawing : "", .icon = {}});
+        std::vector<QPixmap> drawings{QtPicture(picture)};
+        if (largeDrawing != nullptr) {
+            drawings.push_back(QtPicture(largeDrawing));
+        }
+        // Made once: the icon is asked for at every refresh.
+        icons_.push_back(IconAtEverySize(drawings));
     }
 
-    // Made when first asked for, then kept: the icon is asked for at every
-    // refresh, and a window shows one level's icon of three.
     [[nodiscard]] QIcon Icon(int index) const {
-        if (index < 0 || index >= static_cast<int>(entries_.size())) {
-            return {};
-        }
-        Entry &entry = entries_[static_cast<std::size_t>(index)];
-        if (!entry.icon) {
-            std::vector<QPixmap> drawings{QtPicture(entry.picture.c_str())};
-            if (!entry.largeDrawing.empty()) {
-                drawings.push_back(QtPicture(entry.largeDrawing.c_str()));
-            }
-            entry.icon = IconAtEverySize(drawings);
-        }
-        return *entry.icon;
+        return index >= 0 && index < static_cast<int>(icons_.size()) ? icons_[static_cast<std::size_t>(index)]
+                                                                     : QIcon();
     }
 
 private:
-    struct Entry {
-        std::string picture;
-        std::string largeDrawing; // empty for none
-        std::optional<QIcon> icon;
-    };
-    mutable std::vector<Entry> entries_;
+    std::vector<QIcon> icons_;
 };
 
 // ---- The widget set ----

@@ -100,8 +100,7 @@ private slots:
             QCOMPARE(QtPicture(list.Picture(index)).size(), QSize(16, 16));
         }
         QCOMPARE(IconAtEverySize(kAppIconPictures).availableSizes(), expected);
-        // A window's designed icon is made when it is shown, unless another
-        // has replaced it by then.
+        // A window shows its designed icon, or the level icon that replaced it.
         IconWindow window;
         window.SetIcon(kDesignedWindowIconPictures);
         window.Show();
