@@ -5,7 +5,8 @@
 # opens addresses) is stopped at the moment the program needs it, the user
 # acts, and the window must keep answering the window manager's pings
 # (brevora-ping-prober), keep refreshing its status line (its reads of
-# /proc/meminfo, seen with strace), and complete the action or fall back
+# /proc/meminfo, seen with strace, against a bare process's reads on the
+# same clock seen the same way), and complete the action or fall back
 # within a bound; after the service continues or dies the program works with
 # it again. One line of the table per case on stdout and in the artifacts
 # (never-frozen-table.txt), with the screenshots (never-frozen-*.png).
@@ -31,8 +32,12 @@ PATIENCE_BOUND_MS=$((PATIENCE_MS + 2000))
 # A service paused for a while and then continued: what it was asked for
 # comes this long after it continues, at most.
 RESUMED_BOUND_MS=3000
-# The status line refreshes every 1000 ms.
+# The status line refreshes every 1000 ms; it may miss no refresh. As with
+# the pings, what counts is the program's own part of its longest gap: the
+# gap less the time by which a bare process, reading the same file every
+# REFERENCE_PERIOD_S under the same tracing, was late in the same moment.
 REFRESH_BOUND_MS=2000
+REFERENCE_PERIOD_S=1
 # The window after start-up, standby after a 1 MB pass, an address handed
 # over: the program's own work, with slack.
 START_BOUND_MS=2000
@@ -163,8 +168,8 @@ bring_window_back() {
 
 # --- Watching the program: pings and refreshes ---
 
-# Starts the prober on the main window and strace on the program; returns
-# once strace sees the status line's reads.
+# Starts the prober on the main window, and strace on the program and on
+# the bare reader; returns once strace sees the status line's reads.
 watch_program() {
   "$PROBER" "$WIN" >"$WORK/pings" 2>"$WORK/prober.err" &
   PROBE=$!
@@ -173,27 +178,56 @@ watch_program() {
   strace -f -qq -ttt -e trace=openat -o "$WORK/reads" -p "$APP" 2>/dev/null &
   STRACE=$!
   PIDS+=("$STRACE")
+  # The bare reader sleeps in a read of a fifo that never gets data, as an
+  # event loop waits for its timer, and forks nothing.
+  rm -f "$WORK/never"
+  mkfifo "$WORK/never"
+  bash -c 'exec 3<>"$1"; while :; do read -r _ </proc/meminfo; read -r -t "$2" -u 3 _; done' \
+    reader "$WORK/never" "$REFERENCE_PERIOD_S" &
+  READER=$!
+  PIDS+=("$READER")
+  : >"$WORK/reference-reads"
+  strace -f -qq -ttt -e trace=openat -o "$WORK/reference-reads" -p "$READER" 2>/dev/null &
+  READER_STRACE=$!
+  PIDS+=("$READER_STRACE")
   wait_until grep -q '"/proc/meminfo"' "$WORK/reads" || fail "strace saw no reads of the memory figures"
+  wait_until grep -q '"/proc/meminfo"' "$WORK/reference-reads" ||
+    fail "strace saw no reads of the bare reader"
 }
-# Stops both; sets PING_WAIT_MS, PING_GAP_MS, MACHINE_WAIT_MS (the bare
-# client's longest wait), PING_EXCESS_MS (the program's own part) and
-# REFRESH_GAP_MS.
+# The longest time between two reads of /proc/meminfo in the strace log $1,
+# or from the last one to the time $2, in ms.
+longest_read_gap() {
+  awk -v end="$2" '/"\/proc\/meminfo"/ {
+      for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+\.[0-9]+$/) { t = $i; break }
+      if (last != "" && t - last > gap) gap = t - last
+      last = t }
+    END { if (last != "" && end - last > gap) gap = end - last; printf "%d", gap * 1000 }' "$1"
+}
+# Stops them; sets PING_WAIT_MS, PING_GAP_MS, MACHINE_WAIT_MS (the bare
+# client's longest wait), PING_EXCESS_MS (the program's own part),
+# REFRESH_GAP_MS, READER_LATE_MS (how late the bare reader was at most) and
+# REFRESH_OWN_MS (the program's own part of its gap).
 end_watch() {
-  local pings end
+  local pings end reader_gap
   kill -TERM "$PROBE"
   wait "$PROBE" || fail "the ping prober failed: $(cat "$WORK/prober.err")"
   read -r pings _ PING_WAIT_MS PING_GAP_MS MACHINE_WAIT_MS PING_EXCESS_MS <"$WORK/pings" ||
     fail "the ping prober wrote nothing"
   ((pings > 0)) || fail "the ping prober sent nothing"
   end=$(date +%s.%N)
-  kill "$STRACE" 2>/dev/null || true
-  wait "$STRACE" 2>/dev/null || true
-  # The longest time between two reads, and from the last one to the end.
-  REFRESH_GAP_MS=$(awk -v end="$end" '/"\/proc\/meminfo"/ {
-      for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+\.[0-9]+$/) { t = $i; break }
-      if (last != "" && t - last > gap) gap = t - last
-      last = t }
-    END { if (last != "" && end - last > gap) gap = end - last; printf "%d", gap * 1000 }' "$WORK/reads")
+  end_processes "$STRACE" "$READER_STRACE" "$READER"
+  REFRESH_GAP_MS=$(longest_read_gap "$WORK/reads" "$end")
+  reader_gap=$(longest_read_gap "$WORK/reference-reads" "$end")
+  READER_LATE_MS=$((reader_gap - REFERENCE_PERIOD_S * 1000))
+  ((READER_LATE_MS > 0)) || READER_LATE_MS=0
+  REFRESH_OWN_MS=$((REFRESH_GAP_MS - READER_LATE_MS))
+}
+# Fails the case when either figure is past its bound.
+check_watch() {
+  ((PING_EXCESS_MS <= PING_BOUND_MS)) ||
+    case_failed "a ping's answer came $PING_EXCESS_MS ms after a bare client's (the longest wait $PING_WAIT_MS ms, the bare client's $MACHINE_WAIT_MS ms; bound $PING_BOUND_MS ms)"
+  ((REFRESH_OWN_MS <= REFRESH_BOUND_MS)) ||
+    case_failed "the status line went $REFRESH_GAP_MS ms without a refresh, $REFRESH_OWN_MS ms of it the program's own (the bare reader was $READER_LATE_MS ms late; bound $REFRESH_BOUND_MS ms)"
 }
 
 # --- The table ---
@@ -207,17 +241,18 @@ case_failed() { check_failed "$SERVICE, $ACTION: $*"; }
 # ended, the table's line printed.
 end_case() {
   end_watch
-  ((PING_EXCESS_MS <= PING_BOUND_MS)) ||
-    case_failed "a ping's answer came $PING_EXCESS_MS ms after a bare client's (the longest wait $PING_WAIT_MS ms, the bare client's $MACHINE_WAIT_MS ms; bound $PING_BOUND_MS ms)"
-  ((REFRESH_GAP_MS <= REFRESH_BOUND_MS)) ||
-    case_failed "the status line went $REFRESH_GAP_MS ms without a refresh (bound $REFRESH_BOUND_MS ms)"
+  check_watch
   [[ -s "$WORK/err" ]] && case_failed "the program wrote to stderr: $(head -c 2000 "$WORK/err")"
   end_processes "$APP"
   end_processes "$@"
-  printf '%-34s | %-44s | %5s ms (wait %5s, own %5s) | %5s ms | %s | %s\n' "$SERVICE" "$ACTION" \
-    "$PING_GAP_MS" "$PING_WAIT_MS" "$PING_EXCESS_MS" "$REFRESH_GAP_MS" "$SAW" "$BOUND" | tee -a "$TABLE"
+  print_row
 }
 saw() { SAW="${SAW:+$SAW; }$*"; }
+print_row() {
+  printf '%-34s | %-44s | %5s ms (wait %5s, own %5s) | %5s ms (own %5s) | %s | %s\n' "$SERVICE" "$ACTION" \
+    "$PING_GAP_MS" "$PING_WAIT_MS" "$PING_EXCESS_MS" "$REFRESH_GAP_MS" "$REFRESH_OWN_MS" "$SAW" "$BOUND" |
+    tee -a "$TABLE"
+}
 
 # The prober itself: small figures for a program that runs, large ones for
 # one that is stopped.
@@ -240,10 +275,21 @@ check_prober() {
   kill -TERM "$PROBE"
   wait "$PROBE"
   read -r _ _ wait_stopped gap_stopped _ own_stopped <"$WORK/pings"
+  # The refresh watch, on a program stopped for 2.5 s.
+  watch_program
+  kill -STOP "$APP"
+  sleep 2.5
+  kill -CONT "$APP"
+  sleep 1.2
+  end_watch
   kill "$APP"
   wait "$APP" 2>/dev/null || true
   echo "ping prober: running: longest wait $wait_running ms, the program's own part $own_running ms;" \
     "stopped 1 s: longest wait $wait_stopped ms, longest gap $gap_stopped ms, own part $own_stopped ms"
+  echo "refresh watch: stopped 2.5 s: longest gap $REFRESH_GAP_MS ms, the program's own part $REFRESH_OWN_MS ms" \
+    "(the bare reader $READER_LATE_MS ms late)"
+  ((REFRESH_OWN_MS >= 2400)) ||
+    fail "the refresh watch missed a program stopped for 2.5 s (gap $REFRESH_GAP_MS ms, own part $REFRESH_OWN_MS ms)"
   ((own_running <= PING_BOUND_MS)) ||
     fail "the prober saw a running program answer late (its own part $own_running ms, longest wait $wait_running ms)"
   ((wait_stopped >= 900 && gap_stopped >= 900 && own_stopped >= 900)) ||
@@ -656,8 +702,7 @@ mind_changed_while_waiting() {
   error_box_shown >/dev/null && case_failed "a second Go to Tray brought an error box: $(screen_state)"
   # The pings end before the window does.
   end_watch
-  ((PING_EXCESS_MS <= PING_BOUND_MS)) ||
-    case_failed "a ping's answer came $PING_EXCESS_MS ms after a bare client's (bound $PING_BOUND_MS ms)"
+  check_watch
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
   xdotool key alt+f
   wait_until program_menu || case_failed "the File menu did not open"
@@ -668,8 +713,7 @@ mind_changed_while_waiting() {
     case_failed "Exit did not end the program within $START_BOUND_MS ms while the icon waited"
   fi
   end_processes "$APP" "$TRAYER"
-  printf '%-34s | %-44s | %5s ms (wait %5s, own %5s) | %5s ms | %s | %s\n' "$SERVICE" "$ACTION" \
-    "$PING_GAP_MS" "$PING_WAIT_MS" "$PING_EXCESS_MS" "$REFRESH_GAP_MS" "$SAW" "$BOUND" | tee -a "$TABLE"
+  print_row
   wait_until xembed_tray_free
   unset TRAYER
 }
@@ -779,7 +823,7 @@ for service in watcher panel trayer sound; do
 done
 TABLE="$ARTIFACTS/never-frozen-table.txt"
 check_prober
-printf '%-34s | %-44s | %-26s | %-8s | %s | %s\n' service action "longest ping gap" refresh "what the user saw" bound |
+printf '%-34s | %-44s | %-26s | %-19s | %s | %s\n' service action "longest ping gap" "longest refresh gap" "what the user saw" bound |
   tee "$TABLE"
 for row in "${CASES[@]}"; do
   $row
