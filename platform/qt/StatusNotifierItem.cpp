@@ -42,6 +42,7 @@ constexpr const char *kWatcherInterface = "org.kde.StatusNotifierWatcher";
 constexpr const char *kHostUnregisteredSignal = "StatusNotifierHostUnregistered";
 constexpr const char *kItemUnregisteredSignal = "StatusNotifierItemUnregistered";
 constexpr const char *kPropertiesInterface = "org.freedesktop.DBus.Properties";
+constexpr const char *kItemInterface = "org.kde.StatusNotifierItem";
 
 void RegisterStatusNotifierTypes() {
     static const bool registered = [] {
@@ -188,6 +189,7 @@ void StatusNotifierItem::Register(int timeoutMs) {
             bus_.connect(QString::fromLatin1(kStatusNotifierWatcherService),
                          QString::fromLatin1(kWatcherPath), QString::fromLatin1(kWatcherInterface),
                          QString::fromLatin1(kItemUnregisteredSignal), this, SLOT(ItemUnregistered(QString)));
+            AnnounceIdAndMenu();
         }
         emit RegistrationEnded(registered_);
     });
@@ -223,10 +225,41 @@ void StatusNotifierItem::ItemUnregistered(const QString &service) {
                            [this](const QDBusMessage &reply) {
                                if (reply.type() != QDBusMessage::ReplyMessage) {
                                    emit HostGone();
+                                   return;
                                }
+                               AnnounceIdAndMenu();
                            });
     });
     offerAgainMs_ *= 2;
+}
+
+// GNOME Shell's AppIndicator extension may forget an item's Id and Menu when
+// it learns that the item's name is on the bus after reading them; it then
+// never shows the item (its own second reading of them fails). Told of them as
+// changed, it takes them back and shows the item; other hosts hear the values
+// they have. On a busy machine that learning comes late: the telling is
+// repeated over the hosts' time, for the latest offer only.
+void StatusNotifierItem::AnnounceIdAndMenu() {
+    const int round = ++announceRound_;
+    const auto announce = [this, round](int afterMs, const auto &again) -> void {
+        QTimer::singleShot(afterMs, this, [this, round, afterMs, again] {
+            if (withdrawn_ || round != announceRound_) {
+                return;
+            }
+            QDBusMessage changed = QDBusMessage::createSignal(QString::fromLatin1(kItemPath),
+                                                              QString::fromLatin1(kPropertiesInterface),
+                                                              QStringLiteral("PropertiesChanged"));
+            changed << QString::fromLatin1(kItemInterface)
+                    << QVariantMap{{QStringLiteral("Id"), Id()},
+                                   {QStringLiteral("Menu"), QVariant::fromValue(MenuPath())}}
+                    << QStringList();
+            bus_.send(changed);
+            if (afterMs * 2 < kTrayHostPatienceMs) {
+                again(afterMs * 2, again);
+            }
+        });
+    };
+    announce(kFirstAnnouncementMs, announce);
 }
 
 void StatusNotifierItem::HostUnregistered() {

@@ -115,6 +115,10 @@ private:
     QElapsedTimer firstDrop_;
     int offerAgainMs_ = 0;
     static constexpr int kFirstOfferAgainMs = 1000;
+    // Tells the hosts the item's Id and Menu after 1, 3, 7 and 15 s.
+    void AnnounceIdAndMenu();
+    int announceRound_ = 0;
+    static constexpr int kFirstAnnouncementMs = 1000;
 };
 
 // What a StatusNotifierWatcher said of its hosts. Silent: its name has an
