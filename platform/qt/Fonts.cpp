@@ -21,10 +21,25 @@ QHash<QString, Substituted> &SubstitutedFaces() {
     return faces;
 }
 
+// The installed families by name alone: families() names one that two
+// foundries install "Face [Foundry]".
+const QStringList &InstalledFamilies() {
+    static const QStringList installed = [] {
+        QStringList names = QFontDatabase::families();
+        for (QString &name : names) {
+            const qsizetype foundry = name.indexOf(QLatin1String(" ["));
+            if (foundry > 0) {
+                name.truncate(foundry);
+            }
+        }
+        return names;
+    }();
+    return installed;
+}
+
 } // namespace
 
 void AddFaceSubstitute(const TFaceSubstitute &substitute) {
-    static const QStringList installed = QFontDatabase::families();
     const QString family = QString::fromLatin1(substitute.Face);
     QStringList standIns;
     for (const char *face : substitute.StandIns) {
@@ -33,7 +48,7 @@ void AddFaceSubstitute(const TFaceSubstitute &substitute) {
     QFont::insertSubstitutions(family, standIns);
     QString face = family;
     for (const QString &candidate : QStringList{family} + standIns) {
-        if (installed.contains(candidate, Qt::CaseInsensitive)) {
+        if (InstalledFamilies().contains(candidate, Qt::CaseInsensitive)) {
             face = candidate;
             break;
         }

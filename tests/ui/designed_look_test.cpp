@@ -1,4 +1,5 @@
 #include "platform/qt/DesignColors.h"
+#include "platform/qt/Fonts.h"
 #include "platform/qt/IconSizes.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPeers.h"
@@ -10,6 +11,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QList>
@@ -175,6 +177,17 @@ private slots:
             for (int x = 0; x < 16; ++x) {
                 QCOMPARE(icon.pixel(x, y), designed.pixel(x * 2, y * 2));
             }
+        }
+    }
+
+    // Each designed face is asked for by a name the font database has (its
+    // own or a stand-in's), also where two foundries install the stand-in:
+    // asked for by a name it lacks, the toolkit first looks up fallbacks.
+    void eachDesignedFaceIsAskedForByAnInstalledName() {
+        for (const TFaceSubstitute &substitute : kFaceSubstitutes) {
+            const QString face = InstalledFace(substitute.Face);
+            QVERIFY2(QFontDatabase::hasFamily(face), qPrintable(face));
+            QCOMPARE(FontFor({.Family = substitute.Face, .Pixels = kWindowFontPixels}).family(), face);
         }
     }
 
