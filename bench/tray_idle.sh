@@ -31,7 +31,7 @@ wakeups_per_second() {
 start_program() {
   "$BIN" >/dev/null 2>"$WORK/err" &
   APP=$!
-  PIDS+=("$APP")
+  track "$APP"
   WIN=$(wait_for_window "$MAIN_CAPTION") || fail "no main window"
   sleep 2 # past start-up
 }

@@ -31,12 +31,57 @@ FOLLOWERS=()
 # Commands run first when the test ends, while what they ask still runs.
 BEFORE_CLEANUP=()
 
+# The start time of each process put in PIDS or FOLLOWERS, as /proc/PID/stat
+# gives it when it is put there: a process is ended only while its number is
+# still that process's. A machine with tests side by side runs through its
+# 32768 numbers in minutes, and a number freed early in a test may belong to
+# another test's X server or desktop by the time this one ends.
+declare -A STARTED_AT=()
+# Sets REPLY to the start time of process $1, or to nothing once it is gone.
+start_time_of() {
+  local stat
+  REPLY=""
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+  local fields
+  read -ra fields <<<"${stat##*) }"
+  REPLY=${fields[19]:-}
+}
+# Puts the processes "$@" in PIDS (ended at the end of the test) or FOLLOWERS
+# (they end by themselves; killed if they have not).
+track() {
+  local pid
+  for pid in "$@"; do
+    [[ -n "$pid" ]] || continue
+    start_time_of "$pid"
+    STARTED_AT[$pid]=$REPLY
+    PIDS+=("$pid")
+  done
+}
+follow() {
+  local pid
+  for pid in "$@"; do
+    [[ -n "$pid" ]] || continue
+    start_time_of "$pid"
+    STARTED_AT[$pid]=$REPLY
+    FOLLOWERS+=("$pid")
+  done
+}
+# Whether $1 is still the process that was tracked under that number (one
+# never tracked is taken as the caller's own).
+still_same_process() {
+  [[ -z "${STARTED_AT[$1]+known}" ]] && return 0
+  [[ -n "${STARTED_AT[$1]}" ]] || return 1
+  start_time_of "$1"
+  [[ "$REPLY" == "${STARTED_AT[$1]}" ]]
+}
+
 # Ends the processes "$@": asked first (a stopped one is woken to hear it),
 # killed if they have not ended 5 s later. A host that hangs in its own exit
 # never holds the test.
 end_processes() {
   local pid
   for pid in "$@"; do
+    still_same_process "$pid" || continue
     kill -CONT "$pid" 2>/dev/null || true
     kill "$pid" 2>/dev/null || true
   done
@@ -47,8 +92,12 @@ end_processes() {
 await_or_kill() {
   local pid
   for pid in "$@"; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
+    still_same_process "$pid" || continue
+    for _ in $(seq 50); do
+      { still_same_process "$pid" && kill -0 "$pid" 2>/dev/null; } || break
+      sleep 0.1
+    done
+    if still_same_process "$pid"; then kill -9 "$pid" 2>/dev/null || true; fi
     wait "$pid" 2>/dev/null || true
   done
 }
@@ -140,7 +189,7 @@ wait_for_file() { wait_until test -s "$1"; }
 # A private D-Bus session bus for this test alone.
 start_session_bus() {
   eval "$(dbus-launch --sh-syntax)"
-  PIDS+=("$DBUS_SESSION_BUS_PID")
+  track "$DBUS_SESSION_BUS_PID"
   export DBUS_SESSION_BUS_ADDRESS
 }
 
@@ -148,7 +197,7 @@ start_session_bus() {
 start_x_server() {
   local status=0
   start_x_server_in "$WORK" || status=$?
-  PIDS+=("$X_SERVER")
+  track "$X_SERVER"
   ((status == 0)) || fail "Xvfb did not start"
 }
 
@@ -159,7 +208,7 @@ start_desktop() {
     # Ready once it runs its start-up command: a window mapped while it is
     # still starting (after it announces itself) is never managed.
     openbox --startup "touch $WORK/openbox-running" >/dev/null 2>&1 &
-    PIDS+=("$!")
+    track "$!"
     wait_until test -e "$WORK/openbox-running" || fail "openbox did not start"
   fi
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
@@ -281,7 +330,7 @@ bus_names_of_pid() {
 launch_program() {
   "$@" >"$WORK/out" 2>"$WORK/err" &
   APP=$!
-  PIDS+=("$APP")
+  track "$APP"
 }
 # Starts "$@" as launch_program does, the program itself when empty, on the
 # X display; sets WIN once its main window is shown.
@@ -359,9 +408,9 @@ start_session_buses() {
 </busconfig>
 XML
   "${AS_USER[@]}" dbus-daemon --config-file="$runtime/system-bus.conf" --nofork >"$WORK/system-bus.log" 2>&1 &
-  PIDS+=("$!")
+  track "$!"
   "${AS_USER[@]}" dbus-daemon --session --nofork --address="unix:path=$runtime/session-bus" >"$WORK/session-bus.log" 2>&1 &
-  PIDS+=("$!")
+  track "$!"
   AS_USER+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/session-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system-bus")
   ON_BUS=("${AS_USER[@]}")
   wait_until "${AS_USER[@]}" busctl --system status org.freedesktop.DBus || fail "the session's system bus did not start"
@@ -375,7 +424,7 @@ session_bus_clients_follow() {
   for name in $(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus ListNames |
     jq -r '.data[0][]' | grep '^:'); do
     pid=$(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
-      GetConnectionUnixProcessID s "$name" 2>/dev/null | jq -r '.data[0]') && FOLLOWERS+=("$pid")
+      GetConnectionUnixProcessID s "$name" 2>/dev/null | jq -r '.data[0]') && follow "$pid"
   done
 }
 

@@ -173,11 +173,11 @@ bring_window_back() {
 watch_program() {
   "$PROBER" "$WIN" >"$WORK/pings" 2>"$WORK/prober.err" &
   PROBE=$!
-  PIDS+=("$PROBE")
+  track "$PROBE"
   : >"$WORK/reads"
   strace -f -qq -ttt -e trace=openat -o "$WORK/reads" -p "$APP" 2>/dev/null &
   STRACE=$!
-  PIDS+=("$STRACE")
+  track "$STRACE"
   # The bare reader sleeps in a read of a fifo that never gets data, as an
   # event loop waits for its timer, and forks nothing.
   rm -f "$WORK/never"
@@ -185,11 +185,11 @@ watch_program() {
   bash -c 'exec 3<>"$1"; while :; do read -r _ </proc/meminfo; read -r -t "$2" -u 3 _; done' \
     reader "$WORK/never" "$REFERENCE_PERIOD_S" &
   READER=$!
-  PIDS+=("$READER")
+  track "$READER"
   : >"$WORK/reference-reads"
   strace -f -qq -ttt -e trace=openat -o "$WORK/reference-reads" -p "$READER" 2>/dev/null &
   READER_STRACE=$!
-  PIDS+=("$READER_STRACE")
+  track "$READER_STRACE"
   wait_until grep -q '"/proc/meminfo"' "$WORK/reads" || fail "strace saw no reads of the memory figures"
   wait_until grep -q '"/proc/meminfo"' "$WORK/reference-reads" ||
     fail "strace saw no reads of the bare reader"
@@ -466,10 +466,10 @@ start_sound_server() {
   HOME="$WORK" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
     -L "module-native-protocol-unix auth-anonymous=1" -L module-null-sink >"$WORK/pulse.log" 2>&1 &
   PULSE=$!
-  PIDS+=("$PULSE")
+  track "$PULSE"
   wait_until pactl info || fail "PulseAudio did not start: $(cat "$WORK/pulse.log")"
   pactl subscribe >"$PULSE_EVENTS" 2>/dev/null &
-  PIDS+=("$!")
+  track "$!"
   wait_until eval '(($(pactl list short clients | grep -c pactl) >= 2))'
 }
 sounds_played() { grep -c "'new' on sink-input" "$PULSE_EVENTS" || true; }

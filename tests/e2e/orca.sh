@@ -31,14 +31,14 @@ PY
     --load=module-null-sink --load=module-native-protocol-unix --load=module-always-sink' \
   >"$WORK/session.log" 2>&1 &
 SESSION=$!
-PIDS+=("$SESSION")
+track "$SESSION"
 wait_for_file "$ORCA_HOME/bus" || fail "the test user's session did not start: $(cat "$WORK/session.log")"
 AS_USER+=(DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="$(cat "$ORCA_HOME/bus")")
 ON_BUS=("${AS_USER[@]}")
 launcher=/usr/libexec/at-spi-bus-launcher
 [[ -x "$launcher" ]] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
 "${AS_USER[@]}" "$launcher" --launch-immediately >/dev/null 2>&1 &
-PIDS+=("$!")
+track "$!"
 wait_until "${AS_USER[@]}" pactl info || fail "PulseAudio did not start: $(cat "$WORK/session.log")"
 # The session ends with its sound server: dbus-run-session then takes its bus
 # down, and nothing of the test user is left running.
@@ -48,7 +48,7 @@ BEFORE_CLEANUP+=("$(printf '%q ' "${AS_USER[@]}") pulseaudio --kill >/dev/null 2
 "${AS_USER[@]}" GTK_USE_PORTAL=0 orca --user-prefs="$ORCA_HOME/prefs" --debug-file="$ORCA_HOME/orca.log" \
   >"$WORK/orca.out" 2>&1 &
 ORCA=$!
-PIDS+=("$ORCA")
+track "$ORCA"
 export ORCA_LOG="$ORCA_HOME/orca.log"
 BEFORE_CLEANUP+=("cp \"$ORCA_LOG\" \"$ARTIFACTS/orca.log\"")
 wait_while_alive "$ORCA" grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$ORCA_LOG" ||

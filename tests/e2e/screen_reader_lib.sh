@@ -10,7 +10,7 @@ start_accessibility_bus() {
   local launcher=/usr/libexec/at-spi-bus-launcher
   [[ -x "$launcher" ]] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
   "$launcher" --launch-immediately >/dev/null 2>&1 &
-  PIDS+=("$!")
+  track "$!"
   wait_until accessibility_registry_answers || fail "the accessibility bus's registry did not start"
   # shellcheck disable=SC2034 # for the tests that source this
   ACCESSIBILITY_BUS=$(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \

@@ -85,7 +85,7 @@ record_item_signals() {
   mkfifo "$fifo"
   "${ON_BUS[@]}" dbus-monitor --session "type='signal',sender='$sender'" \
     "type='signal',interface='$RECORDER_PROBE'" >"$fifo" 2>/dev/null &
-  PIDS+=("$!")
+  track "$!"
   (
     local last line member text
     last=$(sni_tooltip_title "$item" 2>/dev/null || true)
@@ -103,7 +103,7 @@ record_item_signals() {
       fi
     done <"$fifo" >"$out"
   ) &
-  PIDS+=("$!")
+  track "$!"
   # Our own signal, sent until the recording has seen one, shows that it listens.
   # shellcheck disable=SC2034 # read by the eval below
   local probe=(dbus-send --session --type=signal /example/brevora/test "$RECORDER_PROBE.Listening")
@@ -147,12 +147,12 @@ XML
     done
     [[ -n "$xfconfd" ]] || fail "xfconfd is not installed"
     "$xfconfd" >"$WORK/xfconfd.log" 2>&1 &
-    PIDS+=("$!")
+    track "$!"
     wait_until bus_has_owner org.xfce.Xfconf || fail "xfconfd did not start"
   fi
   xfce4-panel --disable-wm-check --sm-client-disable >"$WORK/panel.log" 2>&1 &
   PANEL=$!
-  PIDS+=("$PANEL")
+  track "$PANEL"
   wait_until bus_has_owner "$SNI_WATCHER" || fail "xfce4-panel's status tray did not start: $(cat "$WORK/panel.log")"
 }
 
@@ -203,7 +203,7 @@ stop_xfce_panel() {
 start_trayer() {
   trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true >/dev/null 2>&1 &
   TRAYER=$!
-  PIDS+=("$TRAYER")
+  track "$TRAYER"
   wait_until xdotool search --class trayer || fail "trayer did not start"
   # It takes the tray selection after mapping its window.
   wait_until xembed_tray_owned || fail "trayer did not take the tray selection"
@@ -214,7 +214,7 @@ start_trayer() {
 start_watcher_with_host() {
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/status_notifier_watcher.py" &
   WATCHER=$!
-  PIDS+=("$WATCHER")
+  track "$WATCHER"
   wait_until bus_has_owner "$SNI_WATCHER" || fail "the test's watcher did not start"
 }
 
@@ -269,7 +269,7 @@ JSON
       exec sway -c "$XDG_RUNTIME_DIR/sway.conf"' >"$WORK/sway.log" 2>&1 &
   # Only sway goes into PIDS: when it ends, dbus-run-session ends its bus.
   local session=$!
-  FOLLOWERS+=("$session")
+  follow "$session"
   local socket="" deadline=$((SECONDS + E2E_DEADLINE))
   while ((SECONDS < deadline)); do
     socket=$(compgen -G "$SWAY_RUNTIME/sway-ipc.*.sock" | head -n1 || true)
@@ -278,7 +278,7 @@ JSON
     sleep "$POLL"
   done
   SWAY_PID=$(cat "$SWAY_RUNTIME/sway.pid" 2>/dev/null || true)
-  [[ -n "$SWAY_PID" ]] && PIDS+=("$SWAY_PID")
+  track "$SWAY_PID"
   if [[ -z "$socket" || ! -e "$SWAY_RUNTIME/wayland-1" ]]; then
     kill "$session" 2>/dev/null || true
     fail "sway did not start:
@@ -286,12 +286,12 @@ $(cat "$WORK/sway.log")"
   fi
   AS_USER+=(WAYLAND_DISPLAY=wayland-1 SWAYSOCK="$socket" DBUS_SESSION_BUS_ADDRESS="$(cat "$SWAY_RUNTIME/bus")")
   ON_BUS=("${AS_USER[@]}")
-  FOLLOWERS+=("$(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
-    GetConnectionUnixProcessID s org.freedesktop.DBus | jq -r '.data[0]')")
+  follow "$(busctl_session call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+    GetConnectionUnixProcessID s org.freedesktop.DBus | jq -r '.data[0]')"
   if [[ "${1:-}" == --waybar ]]; then
     "${AS_USER[@]}" waybar -c "$SWAY_RUNTIME/waybar.json" -s /etc/xdg/waybar/style.css >"$WORK/waybar.log" 2>&1 &
     WAYBAR=$!
-    PIDS+=("$WAYBAR")
+    track "$WAYBAR"
     wait_until bus_has_owner "$SNI_WATCHER" || fail "waybar's tray did not start:
 $(cat "$WORK/waybar.log")"
   fi
@@ -305,7 +305,7 @@ start_wayland_pointer() {
   cp "$(dirname "${BASH_SOURCE[0]}")/wayland_pointer.py" "$SWAY_RUNTIME/wayland_pointer.py"
   chmod 644 "$SWAY_RUNTIME/wayland_pointer.py"
   coproc POINTER { "${AS_USER[@]}" /usr/bin/python3 "$SWAY_RUNTIME/wayland_pointer.py" 2>"$WORK/pointer.log"; }
-  PIDS+=("$POINTER_PID")
+  track "$POINTER_PID"
   local line=""
   read -r -t "$E2E_DEADLINE" line <&"${POINTER[0]}" || true
   [[ "$line" == ready ]] || fail "no virtual pointer: $(cat "$WORK/pointer.log")"
@@ -332,7 +332,7 @@ sway_window() {
 record_host_calls() {
   "${ON_BUS[@]}" dbus-monitor --session "type='method_call',interface='$SNI_ITEM_INTERFACE'" \
     "type='method_call',interface='$DBUSMENU_INTERFACE'" "type='error'" >"$1" 2>&1 &
-  PIDS+=("$!")
+  track "$!"
 }
 
 # The lines of text in the area "WxH+X+Y" of the picture $1 (a menu), top to
@@ -369,7 +369,7 @@ start_gnome_shell() {
     "${settings[@]}" org.gnome.desktop.notifications show-banners false; } || fail "cannot set up GNOME's settings"
   "${AS_USER[@]}" gnome-shell --x11 --replace >"$WORK/gnome-shell.log" 2>&1 &
   GNOME_SHELL=$!
-  PIDS+=("$GNOME_SHELL")
+  track "$GNOME_SHELL"
   BEFORE_CLEANUP+=('cp "$WORK/gnome-shell.log" "$ARTIFACTS/"')
   wait_while_alive "$GNOME_SHELL" bus_has_owner "$SNI_WATCHER" ||
     fail "GNOME Shell's AppIndicator watcher did not start:
@@ -554,7 +554,7 @@ start_plasma_session() {
     "$SESSION_RUNTIME/kwin_wayland" --virtual --width 1024 --height 768 --socket wayland-kde --no-lockscreen \
     >"$WORK/kwin.log" 2>&1 &
   KWIN=$!
-  PIDS+=("$KWIN")
+  track "$KWIN"
   AS_USER+=("${session[@]}")
   ON_BUS=("${AS_USER[@]}")
   wait_while_alive "$KWIN" bus_has_owner org.kde.KWin.ScreenShot2 ||
@@ -562,7 +562,7 @@ start_plasma_session() {
 $(cat "$WORK/kwin.log")"
   "${AS_USER[@]}" plasmashell >"$WORK/plasmashell.log" 2>&1 &
   PLASMA=$!
-  PIDS+=("$PLASMA")
+  track "$PLASMA"
   # A full session's start-up loads kded's watcher module; here we ask for it.
   busctl_session call org.kde.kded5 /kded org.kde.kded5 loadModule s statusnotifierwatcher >/dev/null ||
     fail "kded5 did not load its StatusNotifierWatcher module"

@@ -11,7 +11,7 @@ trap 'WINEPREFIX=$PREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true; cleanu
 start_windows_program() {
   WINE_KEEP_DISPLAY=1 "$WINE_RUN" "$PREFIX" "$BIN" 2>"$WORK/err" &
   PROGRAM=$!
-  PIDS+=("$PROGRAM")
+  track "$PROGRAM"
 }
 
 # Starts the desktop and the program and waits for its main window to be drawn
