@@ -118,11 +118,6 @@ trap cleanup EXIT
 # more.
 HOST_PROCESS="" HOST_LOG=""
 HOST_CRASHED=75
-# A line by which the shell's log says that a part of it failed by itself
-# (GNOME's AppIndicator extension, on a busy machine, can throw while it sets
-# an item up and then keeps the item without showing it); such a failure is
-# the desktop's too. Set by the test.
-HOST_FAULT=""
 
 # Fails the test; what the program wrote to stderr, if any, comes with it.
 fail() {
@@ -131,11 +126,6 @@ fail() {
   if [[ -n "$HOST_PROCESS" ]] && process_gone "$HOST_PROCESS"; then
     echo "--- the desktop shell ended by itself; the end of its log:" >&2
     tail -n 20 "$HOST_LOG" >&2 2>/dev/null || true
-    exit "$HOST_CRASHED"
-  fi
-  if [[ -n "$HOST_FAULT" ]] && grep -q -- "$HOST_FAULT" "$HOST_LOG" 2>/dev/null; then
-    echo "--- the desktop shell failed by itself; its words:" >&2
-    grep -- "$HOST_FAULT" "$HOST_LOG" >&2 || true
     exit "$HOST_CRASHED"
   fi
   exit 1
@@ -148,7 +138,7 @@ run_again_if_host_crashes() {
   local status=0
   E2E_ATTEMPT=1 "$0" "$@" || status=$?
   if ((status == HOST_CRASHED)); then
-    echo "the desktop shell crashed or failed by itself: the test runs once more" >&2
+    echo "the desktop shell crashed: the test runs once more" >&2
     status=0
     E2E_ATTEMPT=2 "$0" "$@" || status=$?
     ((status != HOST_CRASHED)) || status=1

@@ -9,7 +9,6 @@ source "$(dirname "$0")/tray_lib.sh"
 run_again_if_host_crashes "$@"
 start_gnome_shell
 HOST_PROCESS=$GNOME_SHELL HOST_LOG=$WORK/gnome-shell.log
-HOST_FAULT="AppIndicators-WARNING .*Impossible to get basic properties"
 PROGRAM=$(binary_for_session "$BIN")
 
 HOST=gnome
