@@ -240,26 +240,26 @@ void StatusNotifierItem::ItemUnregistered(const QString &service) {
 // they have. On a busy machine that learning comes late: the telling is
 // repeated over the hosts' time, for the latest offer only.
 void StatusNotifierItem::AnnounceIdAndMenu() {
-    const int round = ++announceRound_;
-    const auto announce = [this, round](int afterMs, const auto &again) -> void {
-        QTimer::singleShot(afterMs, this, [this, round, afterMs, again] {
-            if (withdrawn_ || round != announceRound_) {
-                return;
-            }
-            QDBusMessage changed = QDBusMessage::createSignal(QString::fromLatin1(kItemPath),
-                                                              QString::fromLatin1(kPropertiesInterface),
-                                                              QStringLiteral("PropertiesChanged"));
-            changed << QString::fromLatin1(kItemInterface)
-                    << QVariantMap{{QStringLiteral("Id"), Id()},
-                                   {QStringLiteral("Menu"), QVariant::fromValue(MenuPath())}}
-                    << QStringList();
-            bus_.send(changed);
-            if (afterMs * 2 < kTrayHostPatienceMs) {
-                again(afterMs * 2, again);
-            }
-        });
-    };
-    announce(kFirstAnnouncementMs, announce);
+    AnnounceIdAndMenuAfter(++announceRound_, kFirstAnnouncementMs);
+}
+
+void StatusNotifierItem::AnnounceIdAndMenuAfter(int round, int afterMs) {
+    QTimer::singleShot(afterMs, this, [this, round, afterMs] {
+        if (withdrawn_ || round != announceRound_) {
+            return;
+        }
+        QDBusMessage changed = QDBusMessage::createSignal(QString::fromLatin1(kItemPath),
+                                                          QString::fromLatin1(kPropertiesInterface),
+                                                          QStringLiteral("PropertiesChanged"));
+        changed << QString::fromLatin1(kItemInterface)
+                << QVariantMap{{QStringLiteral("Id"), Id()},
+                               {QStringLiteral("Menu"), QVariant::fromValue(MenuPath())}}
+                << QStringList();
+        bus_.send(changed);
+        if (afterMs * 2 < kTrayHostPatienceMs) {
+            AnnounceIdAndMenuAfter(round, afterMs * 2);
+        }
+    });
 }
 
 void StatusNotifierItem::HostUnregistered() {

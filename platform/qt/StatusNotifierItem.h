@@ -117,6 +117,7 @@ private:
     static constexpr int kFirstOfferAgainMs = 1000;
     // Tells the hosts the item's Id and Menu after 1, 3, 7 and 15 s.
     void AnnounceIdAndMenu();
+    void AnnounceIdAndMenuAfter(int round, int afterMs);
     int announceRound_ = 0;
     static constexpr int kFirstAnnouncementMs = 1000;
 };

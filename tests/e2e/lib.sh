@@ -46,26 +46,21 @@ start_time_of() {
   read -ra fields <<<"${stat##*) }"
   REPLY=${fields[19]:-}
 }
-# Puts the processes "$@" in PIDS (ended at the end of the test) or FOLLOWERS
-# (they end by themselves; killed if they have not).
-track() {
+# Puts the processes "${@:2}" in the list named $1, with their start times.
+remember_processes() {
+  local -n list=$1
   local pid
-  for pid in "$@"; do
+  for pid in "${@:2}"; do
     [[ -n "$pid" ]] || continue
     start_time_of "$pid"
     STARTED_AT[$pid]=$REPLY
-    PIDS+=("$pid")
+    list+=("$pid")
   done
 }
-follow() {
-  local pid
-  for pid in "$@"; do
-    [[ -n "$pid" ]] || continue
-    start_time_of "$pid"
-    STARTED_AT[$pid]=$REPLY
-    FOLLOWERS+=("$pid")
-  done
-}
+# Processes to end at the end of the test, and those that end by themselves
+# then (killed if they have not).
+track() { remember_processes PIDS "$@"; }
+follow() { remember_processes FOLLOWERS "$@"; }
 # Whether $1 is still the process that was tracked under that number (one
 # never tracked is taken as the caller's own).
 still_same_process() {

@@ -174,10 +174,8 @@ watch_program() {
   "$PROBER" "$WIN" >"$WORK/pings" 2>"$WORK/prober.err" &
   PROBE=$!
   track "$PROBE"
-  : >"$WORK/reads"
-  strace -f -qq -ttt -e trace=openat -o "$WORK/reads" -p "$APP" 2>/dev/null &
-  STRACE=$!
-  track "$STRACE"
+  trace_reads "$APP" "$WORK/reads" "the memory figures"
+  STRACE=$TRACER
   # The bare reader sleeps in a read of a fifo that never gets data, as an
   # event loop waits for its timer, and forks nothing.
   rm -f "$WORK/never"
@@ -186,13 +184,17 @@ watch_program() {
     reader "$WORK/never" "$REFERENCE_PERIOD_S" &
   READER=$!
   track "$READER"
-  : >"$WORK/reference-reads"
-  strace -f -qq -ttt -e trace=openat -o "$WORK/reference-reads" -p "$READER" 2>/dev/null &
-  READER_STRACE=$!
-  track "$READER_STRACE"
-  wait_until grep -q '"/proc/meminfo"' "$WORK/reads" || fail "strace saw no reads of the memory figures"
-  wait_until grep -q '"/proc/meminfo"' "$WORK/reference-reads" ||
-    fail "strace saw no reads of the bare reader"
+  trace_reads "$READER" "$WORK/reference-reads" "the bare reader"
+  READER_STRACE=$TRACER
+}
+# Traces process $1's opens into $2 and returns once it has read
+# /proc/meminfo ($3 names it for the failure); sets TRACER.
+trace_reads() {
+  : >"$2"
+  strace -f -qq -ttt -e trace=openat -o "$2" -p "$1" 2>/dev/null &
+  TRACER=$!
+  track "$TRACER"
+  wait_until grep -q '"/proc/meminfo"' "$2" || fail "strace saw no reads of $3"
 }
 # The longest time between two reads of /proc/meminfo in the strace log $1,
 # or from the last one to the time $2, in ms.
